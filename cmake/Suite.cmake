@@ -1,0 +1,56 @@
+# Helpers every folder of the suite uses for its libraries, programs, tests and benchmarks.
+
+add_library(suite_options INTERFACE)
+target_compile_options(suite_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(SUITE_SANITIZE)
+  target_compile_options(suite_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+set(SUITE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# suite_library(NAME SOURCES ... [LIBS ...]): a core or platform library.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${SUITE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC suite_options ${ARG_LIBS})
+endfunction()
+
+# suite_program(NAME SOURCES ... [LIBS ...]): one of the suite's programs, in build/bin.
+function(suite_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE suite_options ${ARG_LIBS})
+endfunction()
+
+# suite_test(NAME SOURCES ... [LIBS ...] [ENV ...]): a GoogleTest binary; its tests run
+# under CTest.  The environment always has SUITE_BIN (the built programs) and
+# SUITE_SOURCE (the source tree, for fixtures that are read, never written).
+function(suite_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE suite_options GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    SUITE_BIN="${CMAKE_BINARY_DIR}/bin" SUITE_SOURCE="${SUITE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_BATCH=1;PYTHON3=${Python3_EXECUTABLE};${ARG_ENV}")
+endfunction()
+
+# suite_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark binary (not run by ./test).
+function(suite_bench name)
+  if(NOT SUITE_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE suite_options benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,96 @@
+#include "platform/base/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/suite-files-XXXXXX";
+    dir = fs::path(mkdtemp(tmpl));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
+  fs::path dir;
+};
+
+TEST(ReplaceExtension, OnlyTheLastComponentChanges) {
+  struct Case { const char* in; const char* ext; const char* out; } cases[] = {
+      {"amp.crc", ".out", "amp.out"},
+      {"./amp.crc", ".grf", "./amp.grf"},
+      {"../x/amp", ".out", "../x/amp.out"},
+      {"/home/u/my.proj/amp", ".sch", "/home/u/my.proj/amp.sch"},
+      {"/home/u/my.proj/amp.v1.crc", ".out", "/home/u/my.proj/amp.v1.out"},
+      {"a.b/.hidden", ".out", "a.b/.hidden.out"},
+      {"rc.CRC", "", "rc"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(suite::replace_extension(c.in, c.ext).string(), c.out) << c.in;
+  EXPECT_EQ(suite::extension_of("dir.x/amp"), "");
+  EXPECT_EQ(suite::extension_of("dir/amp.CRC"), ".CRC");
+}
+
+TEST(SplitLines, AcceptsBothLineEnds) {
+  auto lines = suite::split_lines("a\r\nb\n\nc");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "a");
+  EXPECT_EQ(lines[1], "b");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "c");
+  EXPECT_TRUE(suite::split_lines("").empty());
+  EXPECT_EQ(suite::split_lines("x\n").size(), 1u);
+}
+
+TEST_F(TempDir, FindsFilesWithoutRegardToCase) {
+  fs::create_directory(dir / "Sub");
+  touch(dir / "Sub" / "AMP.CRC");
+  auto hit = suite::find_existing(dir / "sub" / "amp.crc");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(*hit, dir / "Sub" / "AMP.CRC");
+  EXPECT_FALSE(suite::find_existing(dir / "sub" / "other.crc"));
+  // An exact name wins over a case-folded one.
+  touch(dir / "Sub" / "amp.crc");
+  EXPECT_EQ(*suite::find_existing(dir / "Sub" / "amp.crc"), dir / "Sub" / "amp.crc");
+  EXPECT_EQ(suite::resolve_case(dir / "new.txt"), dir / "new.txt");
+}
+
+TEST_F(TempDir, AtomicWriteReplacesWholeFileAndKeepsModeBits) {
+  fs::path p = dir / "f.txt";
+  touch(p, "old contents that are longer");
+  ::chmod(p.c_str(), 0640);
+  std::string err;
+  ASSERT_TRUE(suite::write_file_atomic(p, "new", &err)) << err;
+  EXPECT_EQ(*suite::read_file(p), "new");
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // No temporary file is left behind.
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir)) { (void)e; ++count; }
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(TempDir, FailedWriteLeavesOldFile) {
+  fs::path p = dir / "f.txt";
+  touch(p, "keep me");
+  std::string err;
+  // A missing folder cannot be written into.
+  EXPECT_FALSE(suite::write_file_atomic(dir / "nope" / "f.txt", "x", &err));
+  EXPECT_FALSE(err.empty());
+  if (::geteuid() != 0) {
+    ::chmod(dir.c_str(), 0500);
+    EXPECT_FALSE(suite::write_file_atomic(p, "lost?", &err));
+    ::chmod(dir.c_str(), 0700);
+  }
+  EXPECT_EQ(*suite::read_file(p), "keep me");
+  EXPECT_FALSE(suite::read_file(dir / "absent", &err));
+}
+
+}  // namespace
