@@ -2,7 +2,7 @@
 // written with up to 7 significant digits, a blank before a number that is not
 // negative, no leading zero before the point, and "E" with a signed two-digit
 // exponent where the plain form would need more than 7 digits (" 1000", " .5",
-// "-2.5", " 3.333333E-02", " 1E+13").  Reading takes the longest number at the start
+// "-2.5", " 1.234567E-02", " 1E+13").  Reading takes the longest number at the start
 // of the text, blanks ignored, and gives 0 where there is none.
 #pragma once
 
