@@ -4,6 +4,7 @@
 
 #include "svfilter/component_values.h"
 #include "svfilter/design_driver.h"
+#include "svfilter/eng_numbers.h"
 #include "svfilter/pole_pairs.h"
 #include "svfilter/tests/design_fixture.h"
 
@@ -200,6 +201,45 @@ TEST(SelectTopology, VariantRules) {
     EXPECT_EQ(d.topologyAB, c.variant) << c.f0 << " " << c.q << " " << c.topology << c.override;
     EXPECT_GT(d.rQ[0][1], 0) << c.f0 << " " << c.q << " " << c.topology << c.override;
     EXPECT_GT(d.rQ[1][1], 0) << c.f0 << " " << c.q << " " << c.topology << c.override;
+  }
+}
+
+// In every formula set the as-built slot must be what the rounded resistors give:
+// within the 1% series' half step of the design, and the gains following the Q.
+TEST(SelectTopology, AsBuiltValuesFollowTheRoundedResistors) {
+  struct Case {
+    float f0, q;
+    const char* topology;
+    const char* variant;
+  } cases[] = {
+      {1000, 0.7071f, "Inverting", "A"},    {1000, 5, "Inverting", "A"},
+      {20, 0.7071f, "Inverting", "B"},      {15000, 2, "Inverting", "B"},
+      {1000, 3, "Noninverting", "A"},       {1000, 0.7071f, "Noninverting", "B"},
+      {20, 4, "Noninverting", "B"},         {1000, 0.55f, "Noninverting", "B"},
+  };
+  for (const Case& c : cases) {
+    DesignRecord d = Section(c.f0, c.q, c.topology);
+    ASSERT_EQ(d.topologyAB, c.variant) << c.f0 << " " << c.q << " " << c.topology;
+    const float q1 = d.sectionQ[1][1], f1 = d.sectionF0[1][1];
+    EXPECT_NEAR(q1 / c.q, 1, 0.03) << c.f0 << " " << c.q << " " << c.topology;
+    EXPECT_NEAR(f1 / c.f0, 1, 0.015) << c.f0 << " " << c.q << " " << c.topology;
+    // The rounded resistors are standard values.
+    for (float r : {d.rF12[1][1], d.rQ[1][1], d.rG[1][1]}) {
+      float again = r;
+      svf::STD1PCT(again);
+      EXPECT_TRUE(r == 50000 || again == r) << r;
+    }
+    const bool inverting = std::string(c.topology) == "Inverting";
+    const bool a = std::string(c.variant) == "A";
+    if (inverting) {
+      EXPECT_FLOAT_EQ(d.bpGain[1][1], a ? q1 : q1 * 0.31454f);
+      EXPECT_FLOAT_EQ(d.hpGain[1][1], a ? 1 : 0.09894f);
+    } else {
+      const float bp = d.bpGain[1][1];
+      EXPECT_FLOAT_EQ(bp, 50000 / d.rG[1][1]);
+      EXPECT_FLOAT_EQ(d.lpGain[1][1], a ? 1 / q1 : bp / q1 * 3.179f);
+      EXPECT_FLOAT_EQ(d.hpGain[1][1], a ? 1 / q1 : bp / (q1 * 3.179f));
+    }
   }
 }
 

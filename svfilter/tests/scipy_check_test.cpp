@@ -79,6 +79,7 @@ struct Spec {
   std::string response, type;
   int order;
   float ripple, amin, bpQ;
+  float fc = 1000;
 };
 
 std::vector<Spec> AllDesigns() {
@@ -102,18 +103,28 @@ std::vector<Spec> AllDesigns() {
           specs.push_back({response, n == 2 ? "Tuned" : type, n, 1, 20, bpQ});
         }
   }
+  // Very low and high design frequencies take variant B and, up high, the Q
+  // compensation; the response must still be the design's.
+  for (float fc : {20.0f, 15000.0f})
+    for (const char* type : {"Butterworth", "Chebyschev", "InvChebyschev", "Bessel"}) {
+      for (const char* response : {"Lowpass", "Highpass"})
+        for (int n : {4, 7}) specs.push_back({response, type, n, 1, 40, 1, fc});
+      if (std::string(type) == "InvChebyschev") continue;
+      for (const char* response : {"Bandpass", "Notch"})
+        specs.push_back({response, type, 6, 1, 40, 5, fc});
+    }
   return specs;
 }
 
 std::string Name(const Spec& s) {
   std::ostringstream o;
   o << s.type << "/" << s.response << "/n" << s.order << "/r" << s.ripple << "/a" << s.amin
-    << "/q" << s.bpQ;
+    << "/q" << s.bpQ << "/fc" << s.fc;
   return o.str();
 }
 
 svf::DesignRecord Build(const Spec& s) {
-  const float fc = 1000;
+  const float fc = s.fc;
   svf::DesignRecord d = svftest::Design(s.response, s.type, static_cast<float>(s.order), fc,
                                         fc / s.bpQ, 0);
   d.rippleDb = s.ripple;
@@ -135,7 +146,7 @@ TEST_F(ScipyCheck, SectionsAndSweepsMatchScipy) {
   ASSERT_FALSE(py.empty()) << "no python3 with scipy (Debian's python3-scipy)";
 
   std::ofstream cases(dir / "designs.txt");
-  int designs = 0;
+  int designs = 0, variantB = 0, compensated = 0;
   for (const Spec& s : AllDesigns()) {
     svf::DesignRecord d = Build(s);
     ASSERT_EQ(d.unrealisable, 0) << Name(s);
@@ -165,7 +176,12 @@ TEST_F(ScipyCheck, SectionsAndSweepsMatchScipy) {
       cases << " " << d.freqArr[j] / d.fc << " " << d.gainArr[j] << " " << d.phaseArr[j];
     cases << "\n";
     ++designs;
+    variantB += d.topologyAB == "B";
+    compensated += d.qCompUsed == 1;
   }
+  // The extra designs reach what they are there for.
+  EXPECT_GT(variantB, 10);
+  EXPECT_GT(compensated, 5);
   cases.close();
 
   const RunResult r =
