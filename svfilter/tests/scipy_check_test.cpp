@@ -75,15 +75,15 @@ class ScipyCheck : public ::testing::Test {
   fs::path dir;
 };
 
-struct Spec {
+struct DesignCase {
   std::string response, type;
   int order;
   float ripple, amin, bpQ;
   float fc = 1000;
 };
 
-std::vector<Spec> AllDesigns() {
-  std::vector<Spec> specs;
+std::vector<DesignCase> AllDesigns() {
+  std::vector<DesignCase> designs;
   for (const char* type : {"Butterworth", "Chebyschev", "InvChebyschev", "Bessel"}) {
     for (const char* response : {"Lowpass", "Highpass"})
       for (int n = 2; n <= 10; ++n)
@@ -92,7 +92,7 @@ std::vector<Spec> AllDesigns() {
             const std::string t = type;
             if (t != "Chebyschev" && ripple != 2) continue;
             if (t != "InvChebyschev" && amin != 20) continue;
-            specs.push_back({response, type, n, ripple, amin, 1});
+            designs.push_back({response, type, n, ripple, amin, 1});
           }
     if (std::string(type) == "InvChebyschev") continue;  // low-pass and high-pass only
     for (const char* response : {"Bandpass", "Notch"})
@@ -100,7 +100,7 @@ std::vector<Spec> AllDesigns() {
         for (float bpQ : {2.0f, 10.0f, 20.0f}) {
           // A second-order band is the tuned circuit; Bessel has no first-order table.
           if (n == 2 && std::string(type) == "Bessel") continue;
-          specs.push_back({response, n == 2 ? "Tuned" : type, n, 1, 20, bpQ});
+          designs.push_back({response, n == 2 ? "Tuned" : type, n, 1, 20, bpQ});
         }
   }
   // Very low and high design frequencies take variant B and, up high, the Q
@@ -108,22 +108,22 @@ std::vector<Spec> AllDesigns() {
   for (float fc : {20.0f, 15000.0f})
     for (const char* type : {"Butterworth", "Chebyschev", "InvChebyschev", "Bessel"}) {
       for (const char* response : {"Lowpass", "Highpass"})
-        for (int n : {4, 7}) specs.push_back({response, type, n, 1, 40, 1, fc});
+        for (int n : {4, 7}) designs.push_back({response, type, n, 1, 40, 1, fc});
       if (std::string(type) == "InvChebyschev") continue;
       for (const char* response : {"Bandpass", "Notch"})
-        specs.push_back({response, type, 6, 1, 40, 5, fc});
+        designs.push_back({response, type, 6, 1, 40, 5, fc});
     }
-  return specs;
+  return designs;
 }
 
-std::string Name(const Spec& s) {
+std::string Name(const DesignCase& s) {
   std::ostringstream o;
   o << s.type << "/" << s.response << "/n" << s.order << "/r" << s.ripple << "/a" << s.amin
     << "/q" << s.bpQ << "/fc" << s.fc;
   return o.str();
 }
 
-svf::DesignRecord Build(const Spec& s) {
+svf::DesignRecord Build(const DesignCase& s) {
   const float fc = s.fc;
   svf::DesignRecord d = svftest::Design(s.response, s.type, static_cast<float>(s.order), fc,
                                         fc / s.bpQ, 0);
@@ -147,7 +147,7 @@ TEST_F(ScipyCheck, SectionsAndSweepsMatchScipy) {
 
   std::ofstream cases(dir / "designs.txt");
   int designs = 0, variantB = 0, compensated = 0;
-  for (const Spec& s : AllDesigns()) {
+  for (const DesignCase& s : AllDesigns()) {
     svf::DesignRecord d = Build(s);
     ASSERT_EQ(d.unrealisable, 0) << Name(s);
     ASSERT_EQ(d.designError, 0) << Name(s);
