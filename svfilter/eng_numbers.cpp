@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace svf {
 
@@ -105,7 +106,10 @@ float LeadingValue(std::string_view text) {
     }
     if (expDigits) num += exp;
   }
-  return static_cast<float>(std::strtod(num.c_str(), nullptr));
+  const double v = std::strtod(num.c_str(), nullptr);
+  // Beyond the single range the value is infinite (a plain cast would be undefined).
+  if (std::fabs(v) > std::numeric_limits<float>::max()) return std::copysign(INFINITY, v);
+  return static_cast<float>(v);
 }
 
 void ENGVAL(std::string& text) {

@@ -379,3 +379,40 @@ TEST(RunDesign, FailuresEndEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every design the form admits, built with standard 1% resistors: each section as
+// built stays within the series' half step of its design, and so do the zeros.
+TEST(RunDesign, AsBuiltDesignsStayNearTheExactOnes) {
+  int sections = 0;
+  for (const char* type : {"Butterworth", "Chebyschev", "InvChebyschev", "Bessel"})
+    for (const char* response : {"Lowpass", "Highpass", "Bandpass", "Notch"})
+      for (int n = 2; n <= 10; ++n)
+        for (float fc : {0.5f, 20.0f, 1000.0f, 15000.0f}) {
+          const std::string r = response;
+          const bool band = r == "Bandpass" || r == "Notch";
+          if (band && (n % 2 == 1 || std::string(type) == "InvChebyschev")) continue;
+          DesignRecord d = Design(response, band && n == 2 ? "Tuned" : type, n, fc, fc / 5, 1);
+          svf::RunDesign(d);
+          const std::string name = std::string(type) + "/" + r + "/" + std::to_string(n) + "/" +
+                                   std::to_string(fc);
+          ASSERT_EQ(d.unrealisable + d.designError, 0) << name;
+          ASSERT_TRUE(std::isfinite(d.gainArr[1])) << name;
+          for (int k = 1; k <= d.pairCount; ++k, ++sections) {
+            const bool realPole = k == 1 && d.sectionQ[0][1] == 0.5f;
+            EXPECT_NEAR(d.sectionF0[1][k] / d.sectionF0[0][k], 1, 0.015) << name << " " << k;
+            if (!realPole) {
+              EXPECT_NEAR(d.sectionQ[1][k] / d.sectionQ[0][k], 1, 0.05) << name << " " << k;
+            }
+            // A zero moves with the section's rounded frequency and Q as well as with
+            // its own network, so a little further than one resistor would move it.
+            if (d.sectionFz[0][k] > 0 && !realPole) {
+              EXPECT_NEAR(d.sectionFz[1][k] / d.sectionFz[0][k], 1, 0.035) << name << " " << k;
+            }
+          }
+        }
+  EXPECT_GT(sections, 400);
+}
+
+}  // namespace
