@@ -1,6 +1,7 @@
 #include "symbolic/report_files.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace symbolic {
@@ -44,6 +45,37 @@ bool has_repeated_rank_one(const PROD& p, const std::vector<char>& may_repeat) {
     if (p.sym(i) == p.sym(i - 1) && !(code < may_repeat.size() && may_repeat[code])) return true;
   }
   return false;
+}
+
+// In the approximate modes a product's coefficient is the product of its symbols'
+// values times a whole multiplicity, almost always 1 (two elements sharing one name,
+// for instance, give 2).  The files carry the multiplicity, so that they evaluate to
+// the circuit's function; a product written as +1.0 or -1,0 has multiplicity one.
+double multiplicity(const PROD& p, const std::vector<Crc_Tab>& crt) {
+  double v = 1;
+  for (std::size_t i = 0; i < p.nsym(); ++i) v *= crt.at(static_cast<std::size_t>(p.sym(i) - 2)).val;
+  double m = p.coef / v;
+  if (!std::isfinite(m) || m == 0) return p.coef > 0 ? 1 : -1;
+  double r = std::round(m);
+  return std::fabs(m - r) <= 1e-6 * std::fabs(m) ? r : m;
+}
+
+// Writes the sign or multiplicity of a product with symbols in the approximate modes.
+void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
+  double m = multiplicity(q, w.crt);
+  if (m == 1 || m == -1) {
+    w.out += m > 0 ? " + " : " - ";
+    w.grf += m > 0 ? " +1.0 " : " -1,0 ";
+    counter += 3;
+  } else if (m > 0) {
+    w.out += " + " + fmt_g(m) + " ";
+    w.grf += " +" + fmt_g(m) + " ";
+    counter += 12;
+  } else {
+    w.out += " " + fmt_g(m) + " ";
+    w.grf += " " + fmt_g(m) + " ";
+    counter += 8;
+  }
 }
 
 // Report and transfer-function forms of a pure number.
@@ -95,22 +127,14 @@ void stampa(SOP& p, Writing& w, bool prune, double err, bool repeated) {
           w.out += " - ";
           w.grf += " -1,0 ";
           counter += 3;
+        } else if (w.app != 0) {
+          write_multiplicity(q, w, counter);
         } else if (c > 0) {
-          w.out += " + ";
-          counter += 3;
-          if (w.app != 0) {
-            w.grf += " +1.0 ";
-          } else {
-            w.out += fmt_g(c) + " ";
-            w.grf += " +" + fmt_g(c) + " ";
-            counter += 9;
-          }
+          w.out += " + " + fmt_g(c) + " ";
+          w.grf += " +" + fmt_g(c) + " ";
+          counter += 12;
         } else {
-          if (w.app != 0) {
-            w.out += " - ";
-            w.grf += " -1,0 ";
-            counter += 3;
-          } else {
+          {
             w.out += " " + fmt_g(c) + " ";
             w.grf += " " + fmt_g(c) + " ";
             counter += 8;
@@ -154,9 +178,7 @@ void app_mist(SOP& p, Writing& w, double err) {
       if (q.nsym() == 0) {
         write_number(q.coef, w, counter);
       } else {
-        w.out += q.coef > 0 ? " + " : " - ";
-        w.grf += q.coef > 0 ? " +1.0 " : " -1,0 ";
-        counter += 3;
+        write_multiplicity(q, w, counter);
         std::string s = symbols_of(q, w, counter, &last_vin_iout);
         w.out += s;
         w.grf += s;
