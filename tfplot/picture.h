@@ -20,7 +20,7 @@ struct Point {
 
 enum class LineStyle {
   solid,
-  dotted,     // every other pixel
+  dotted,     // the device's dotted pen
   grid_dots,  // a 1-pixel dash every 5 pixels
 };
 
