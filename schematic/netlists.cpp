@@ -206,4 +206,42 @@ SimulatorRun simulator_run(const std::string& command, const std::string& drawin
   return run;
 }
 
+std::optional<std::string> write_crc_netlist(SchematicDocument& doc, const AnalysisMode& mode, std::string* error) {
+  const std::string path = crc_netlist_path(doc);
+  std::string why;
+  const auto argument = symtra_argument(path, mode, &why);
+  if (!argument) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  const NetlistText net = crc_netlist(doc, path);
+  if (!net.ok()) {
+    if (error) *error = net.error;
+    return std::nullopt;
+  }
+  if (!suite::write_file_atomic(path, net.text, &why)) {
+    if (error) *error = "Cannot write the netlist " + path + " !\n" + why;
+    return std::nullopt;
+  }
+  return argument;
+}
+
+bool write_spice_netlist(SchematicDocument& doc, const std::filesystem::path& command_file, std::string* error) {
+  ensure_spice_path(doc);
+  const std::string path = cir_netlist_path(doc);
+  const auto found = suite::find_existing(command_file);
+  const std::optional<std::string> commands = found ? suite::read_file(*found) : std::nullopt;
+  const NetlistText net = cir_netlist(doc, commands);
+  if (!net.ok()) {
+    if (error) *error = net.error;
+    return false;
+  }
+  std::string why;
+  if (!suite::write_file_atomic(path, net.text, &why)) {
+    if (error) *error = "Cannot write the netlist " + path + " !\n" + why;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace schematic

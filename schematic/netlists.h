@@ -5,6 +5,7 @@
 
 #include "schematic/drawing.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,5 +61,15 @@ inline constexpr const char* kDefaultSimulatorCommand = "/PSPICE.BAT";
 // From the profile's command (empty: the default) and the drawing's path (its
 // extension becomes ".cir").
 SimulatorRun simulator_run(const std::string& command, const std::string& drawing_path);
+
+// The analyser netlist written (through a temporary file and a rename) for `mode`: the
+// argument to start the analyser with, or nothing, with the message in `error`, when the
+// netlist could not be written or cannot be passed on; the analyser must then not start.
+std::optional<std::string> write_crc_netlist(SchematicDocument& doc, const AnalysisMode& mode, std::string* error);
+// The SPICE netlist written, headed by the command file at `command_file` (its folder is
+// searched without regard to case; a missing file gives no command part).  False, with
+// the message in `error`, when it could not be written; the simulator must then not run.
+bool write_spice_netlist(SchematicDocument& doc, const std::filesystem::path& command_file, std::string* error);
+inline constexpr const char* kCommandFileName = "simcom.txt";
 
 }  // namespace schematic

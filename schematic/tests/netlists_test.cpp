@@ -1,6 +1,7 @@
 #include "schematic/netlists.h"
 
 #include "netlist_drawings.h"
+#include "platform/base/files.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,10 @@ TEST(Netlists, ExamplesByteForByte) { check_all_cases(); }
 class DecimalComma {
  public:
   DecimalComma() {
-    const std::string cmd = "localedef -i de_DE -f UTF-8 " + quoted((dir_ / "de_DE.UTF-8").string()) + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir_ / "de_DE.UTF-8")) return;
+    const std::string cmd = "localedef -i de_DE -f ISO-8859-1 " + quoted((dir_ / "de_DE.ISO-8859-1").string()) + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir_ / "de_DE.ISO-8859-1")) return;
     setenv("LOCPATH", dir_.path().c_str(), 1);
-    ok_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ok_ = std::setlocale(LC_NUMERIC, "de_DE.ISO-8859-1") != nullptr;
   }
   ~DecimalComma() {
     std::setlocale(LC_NUMERIC, "C");
@@ -160,6 +161,51 @@ TEST(Netlists, SimulatorRun) {
   EXPECT_EQ(cir_netlist_path(unsaved), (std::filesystem::current_path() / "noname.CIR").string());
   const SimulatorRun n = simulator_run("run.sh", unsaved.file_path);
   EXPECT_EQ(n.args[0], (std::filesystem::current_path() / "noname.cir").string());  // absolute
+}
+
+}  // namespace
+}  // namespace schematic
+
+namespace schematic {
+namespace {
+
+TEST(NetlistFiles, WrittenBeforeAnythingStarts) {
+  TempDir dir;
+  SchematicDocument doc;
+  build_rc_drawing(doc);
+  doc.file_path = (dir / "rc.sch").string();
+  std::string error;
+  const auto arg = write_crc_netlist(doc, {true, false, 5}, &error);
+  ASSERT_TRUE(arg) << error;
+  EXPECT_EQ(*arg, (dir / "rc.CRC").string() + ",1,5");
+  EXPECT_EQ(suite::read_file(dir / "rc.CRC").value(),
+            "File: " + (dir / "rc.CRC").string() + "\nV1 1 0 1 1\nG1 1 2 1 0\nC1 2 0 1 0\n.OUT 2\n.END\n");
+
+  ASSERT_TRUE(suite::write_file_atomic(dir / "SIMCOM.TXT", ".AC DEC 1 1 10\n"));
+  ASSERT_TRUE(write_spice_netlist(doc, dir / "simcom.txt", &error)) << error;
+  EXPECT_EQ(suite::read_file(dir / "rc.CIR").value(), ".AC DEC 1 1 10\n\nV1 1 0 AC 1\nRG1 1 2 1\nC1 2 0 1\n.END\n");
+
+  // An old netlist stays as it was when the new one cannot be written.
+  doc.elements[1]->values[0] = 0;
+  EXPECT_FALSE(write_spice_netlist(doc, dir / "simcom.txt", &error));
+  EXPECT_EQ(error, "Value of G1 is not a finite number !");
+  EXPECT_EQ(suite::read_file(dir / "rc.CIR").value(), ".AC DEC 1 1 10\n\nV1 1 0 AC 1\nRG1 1 2 1\nC1 2 0 1\n.END\n");
+  doc.file_path = (dir / "missing" / "rc.sch").string();
+  EXPECT_FALSE(write_crc_netlist(doc, {}, &error));
+  EXPECT_NE(error.find("Cannot write the netlist"), std::string::npos);
+  doc.file_path = (dir / "a,b.sch").string();
+  EXPECT_FALSE(write_crc_netlist(doc, {}, &error));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a,b.CRC"));
+}
+
+TEST(NetlistFiles, MissingCommandFileGivesNoCommandPart) {
+  TempDir dir;
+  SchematicDocument doc;
+  build_rc_drawing(doc);
+  doc.file_path = (dir / "rc.sch").string();
+  std::string error;
+  ASSERT_TRUE(write_spice_netlist(doc, dir / "simcom.txt", &error)) << error;
+  EXPECT_EQ(suite::read_file(dir / "rc.CIR").value(), "\nV1 1 0 AC 1\nRG1 1 2 1\nC1 2 0 1\n.END\n");
 }
 
 }  // namespace
