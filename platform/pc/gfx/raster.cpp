@@ -7,7 +7,15 @@
 namespace pc::gfx {
 
 void raster_line(VideoCard& card, const ClipRect& clip, int x1, int y1, int x2, int y2,
-                 int colour, Op op, std::uint16_t pattern) {
+                 int colour, Op op, std::uint16_t style) {
+  if (y1 == y2 && style == 0xFFFF) {
+    // A solid horizontal line is one run of bytes.
+    if (y1 < clip.top || y1 > clip.bottom) return;
+    const int left = std::max(std::min(x1, x2), clip.left);
+    const int right = std::min(std::max(x1, x2), clip.right);
+    if (left <= right) card.fill_span(left, right, y1, colour, op);
+    return;
+  }
   const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
   const long long adx = std::llabs(dx), ady = std::llabs(dy);
   const bool x_major = adx >= ady;
@@ -52,7 +60,7 @@ void raster_line(VideoCard& card, const ClipRect& clip, int x1, int y1, int x2, 
   // erased from either end); the style still counts from the first end given.
   const long long minor_end = x_major ? y2 : x2;
   for (long long i = first; i <= last; ++i) {
-    if (!((pattern >> (15 - (i & 15))) & 1)) continue;
+    if (!((style >> (15 - (i & 15))) & 1)) continue;
     long long minor = minor0;
     if (n > 0 && major_step > 0) {
       minor = minor0 + minor_step * ((2 * i * minor_len + n) / (2 * n));

@@ -567,6 +567,7 @@ TEST(Viewport, CoordinatesAreRelativeAndClipped) {
 TEST(Viewport, EveryPrimitiveClipsAtAllEdges) {
   const std::vector<std::pair<const char*, std::function<void(Graphics&)>>> primitives = {
       {"line", [](Graphics& g) { g.line(-50, -30, 200, 180); g.line(150, -10, -20, 150); }},
+      {"lines off to one side", [](Graphics& g) { g.line(300, 10, 400, 10); g.line(-300, 20, -200, 20); g.line(10, 300, 10, 400); g.line(10, 10, 20, 10); }},
       {"thick line", [](Graphics& g) { g.set_line_style(solid_line, 0, thick_width); g.line(-5, 0, 120, 0); g.line(0, -5, 0, 120); }},
       {"rectangle", [](Graphics& g) { g.rectangle(-10, -10, 110, 110); g.rectangle(0, 0, 99, 99); }},
       {"bar", [](Graphics& g) { g.bar(-20, -20, 130, 130); }},

@@ -183,7 +183,7 @@ TEST(Pictures, BasicScreensWithTextCells) {
     for (int i = 0; i < 400; ++i) {
       const double x = i / 100.0;
       const double gain = x < 2 ? 0 : -40 * (x - 2);
-      s.pset(x, gain, r.mode == 9 ? 12 : 2);
+      s.pset(x, gain, r.mode == 9 ? 12 : r.mode == 1 ? 2 : 1);
       s.pset(x, -90 * x / 8, r.mode == 9 ? 10 : 3);
     }
     s.view_off();
