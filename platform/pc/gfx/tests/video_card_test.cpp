@@ -163,6 +163,38 @@ TEST(VideoCard, LibraryDrawingAndDirectAccessShareTheMemory) {
   EXPECT_EQ(g.get_pixel(20, 20), 12);
 }
 
+// A program that scrolls a window by rotating display memory plane by plane, the way
+// the machine demonstrator's sine window does, moves the library's pixels with it.
+TEST(VideoCard, PlaneByPlaneRotationMovesLibraryPixels) {
+  VideoCard card(Adapter::ega);
+  Graphics g(card);
+  int driver = ega, mode = ega_hi;
+  g.init_graph(driver, mode);
+  const int row = 251, first = 16, last = 57;  // screen columns 128 to 463
+  g.put_pixel(128, row, 3);
+  g.put_pixel(200, row, 12);
+  g.put_pixel(463, row, 9);
+  for (int plane = 0; plane < 4; ++plane) {
+    card.out_port(0x3C4, 2);
+    card.out_port(0x3C5, static_cast<std::uint8_t>(1 << plane));
+    card.out_port(0x3CE, 4);
+    card.out_port(0x3CF, static_cast<std::uint8_t>(plane));
+    const auto base = static_cast<std::uint16_t>(row * 80);
+    const int carry = card.read_byte(static_cast<std::uint16_t>(base + first)) >> 7;
+    for (int b = first; b <= last; ++b) {
+      const int here = card.read_byte(static_cast<std::uint16_t>(base + b));
+      const int next = b < last ? card.read_byte(static_cast<std::uint16_t>(base + b + 1)) >> 7 : carry;
+      card.write_byte(static_cast<std::uint16_t>(base + b), static_cast<std::uint8_t>((here << 1) | next));
+    }
+  }
+  card.out_port(0x3C5, 0x0F);
+  EXPECT_EQ(g.get_pixel(199, row), 12);
+  EXPECT_EQ(g.get_pixel(462, row), 9);
+  EXPECT_EQ(g.get_pixel(463, row), 3);  // the leftmost pixel came round
+  EXPECT_EQ(g.get_pixel(128, row), 0);
+  EXPECT_EQ(g.get_pixel(200, row), 0);
+}
+
 TEST(VideoCard, ModeSetClearsMemoryAndRegisters) {
   VideoCard card(Adapter::vga);
   ASSERT_TRUE(card.set_mode(VideoMode::vga_640x480));
