@@ -62,6 +62,7 @@ void BasicScreen::reset_view() {
   view_right_ = card_.info().width - 1;
   view_bottom_ = card_.info().height - 1;
   view_relative_ = false;
+  view_set_ = false;
 }
 
 int BasicScreen::color(int first, int second) {
@@ -101,8 +102,14 @@ void BasicScreen::palette_reset() {
 
 void BasicScreen::cls() {
   if (!graphics()) return;
-  card_.clear_page();
-  card_.clear_text_log();
+  if (view_set_) {
+    // With a view set only the view is cleared.
+    for (int y = view_top_; y <= view_bottom_; ++y) card_.fill_span(view_left_, view_right_, y, 0);
+    card_.forget_texts_in(view_left_, view_top_, view_right_, view_bottom_);
+  } else {
+    card_.clear_page();
+    card_.clear_text_log();
+  }
   row_ = column_ = 1;
 }
 
@@ -118,6 +125,7 @@ int BasicScreen::view(int x1, int y1, int x2, int y2, int fill, int border, bool
   view_right_ = x2;
   view_bottom_ = y2;
   view_relative_ = !screen;
+  view_set_ = true;
   if (fill >= 0) {
     for (int y = y1; y <= y2; ++y) card_.fill_span(x1, x2, y, fill);
   }
@@ -242,6 +250,7 @@ void BasicScreen::new_line() {
   }
   // The bottom line is full: the screen moves up one line of cells.
   card_.move_rows(cell_h_, 0, (rows_ - 1) * cell_h_);
+  card_.scroll_texts(cell_h_);
   for (int y = (rows_ - 1) * cell_h_; y < rows_ * cell_h_; ++y) {
     card_.fill_span(0, card_.info().width - 1, y, 0);
   }
@@ -251,7 +260,14 @@ void BasicScreen::print(std::string_view text, bool newline) {
   if (!graphics()) return;
   TextRecord record;
   auto flush = [&] {
-    if (!record.text.empty()) card_.log_text(std::move(record));
+    if (!record.text.empty()) {
+      // The cells printed over replace what the log held there.
+      card_.forget_cells(record.row, record.column,
+                         record.column + static_cast<int>(record.text.size()) - 1, cell_w_);
+      record.width = static_cast<int>(record.text.size()) * cell_w_;
+      record.height = cell_h_;
+      card_.log_text(std::move(record));
+    }
     record = TextRecord{};
   };
   for (char ch : text) {

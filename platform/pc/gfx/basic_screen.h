@@ -37,7 +37,7 @@ class BasicScreen {
   int palette(int attribute, int value);
   void palette_reset();
 
-  // Clears the screen, homes the text cursor.
+  // Clears the screen (only the view while one is set), homes the text cursor.
   void cls();
 
   // The view: a screen rectangle that clips and that the window maps onto.  Its
@@ -84,6 +84,7 @@ class BasicScreen {
   int row_ = 1, column_ = 1;
   int view_left_ = 0, view_top_ = 0, view_right_ = 0, view_bottom_ = 0;
   bool view_relative_ = false;
+  bool view_set_ = false;
   bool window_on_ = false, window_screen_ = false;
   double wx1_ = 0, wy1_ = 0, wx2_ = 1, wy2_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/pc/gfx/fonts.h"
@@ -566,6 +567,13 @@ void Graphics::bar(int left, int top, int right, int bottom) {
   t = std::max<long long>(t, clip_top());
   b = std::min<long long>(b, clip_bottom());
   for (long long y = t; y <= b; ++y) span(sat(l), sat(r), static_cast<int>(y), Op::copy);
+  // Every fill pattern is opaque: the texts under the bar are gone.
+  l = std::max<long long>(l, clip_left());
+  r = std::min<long long>(r, clip_right());
+  if (l <= r && t <= b) {
+    card_.forget_texts_in(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r),
+                          static_cast<int>(b), true);
+  }
 }
 
 void Graphics::bar3d(int left, int top, int right, int bottom, int depth, bool top_flag) {
@@ -952,6 +960,8 @@ void Graphics::out_text_xy(int x, int y, std::string_view text) {
   TextRecord record;
   record.x = sat(sx);
   record.y = sat(sy);
+  record.width = static_cast<int>(std::min<long long>(box_w, INT32_MAX));
+  record.height = static_cast<int>(std::min<long long>(box_h, INT32_MAX));
   record.colour = colour_ & get_max_color();
   record.text = std::string(text);
   record.vertical = vertical;

@@ -311,10 +311,47 @@ void VideoCard::move_rows(int from, int to, int count) {
 
 void VideoCard::log_text(TextRecord record) { text_log_.push_back(std::move(record)); }
 
-void VideoCard::forget_texts_in(int left, int top, int right, int bottom) {
+void VideoCard::forget_texts_in(int left, int top, int right, int bottom, bool whole_box) {
   std::erase_if(text_log_, [&](const TextRecord& r) {
-    return r.x >= left && r.x <= right && r.y >= top && r.y <= bottom;
+    if (!(r.x >= left && r.x <= right && r.y >= top && r.y <= bottom)) return false;
+    if (!whole_box) return true;
+    return static_cast<long long>(r.x) + r.width - 1 <= right &&
+           static_cast<long long>(r.y) + r.height - 1 <= bottom;
   });
+}
+
+void VideoCard::scroll_texts(int pixels) {
+  for (TextRecord& r : text_log_) {
+    r.y -= pixels;
+    if (r.row > 0) --r.row;
+  }
+  std::erase_if(text_log_, [](const TextRecord& r) { return r.y < 0; });
+}
+
+void VideoCard::forget_cells(int row, int first, int last, int cell_width) {
+  std::vector<TextRecord> kept;
+  for (TextRecord& r : text_log_) {
+    const int r_last = r.column + static_cast<int>(r.text.size()) - 1;
+    if (r.row != row || r.column == 0 || r_last < first || r.column > last) {
+      kept.push_back(std::move(r));
+      continue;
+    }
+    if (r.column < first) {
+      TextRecord left = r;
+      left.text = r.text.substr(0, static_cast<std::size_t>(first - r.column));
+      left.width = static_cast<int>(left.text.size()) * cell_width;
+      kept.push_back(std::move(left));
+    }
+    if (r_last > last) {
+      TextRecord right = r;
+      right.text = r.text.substr(static_cast<std::size_t>(last + 1 - r.column));
+      right.x = r.x + (last + 1 - r.column) * cell_width;
+      right.column = last + 1;
+      right.width = static_cast<int>(right.text.size()) * cell_width;
+      kept.push_back(std::move(right));
+    }
+  }
+  text_log_ = std::move(kept);
 }
 
 }  // namespace pc::gfx

@@ -67,11 +67,12 @@ struct ModeInfo {
 // The geometry of a mode (text mode: the 80 x 25 text screen's BIOS numbers only).
 const ModeInfo& mode_info(VideoMode mode);
 
-// A text drawn over graphics: where its box starts on the screen (top-left, pixels),
-// its colour and its characters (code page 437).  Texts at character cells also give
-// the cell (row and column from 1); library texts leave them 0.
+// A text drawn over graphics: its box on the screen (top-left and size, pixels), its
+// colour and its characters (code page 437).  Texts at character cells also give the
+// cell (row and column from 1); library texts leave them 0.
 struct TextRecord {
   int x = 0, y = 0;
+  int width = 0, height = 0;
   int colour = 0;
   std::string text;
   bool vertical = false;
@@ -165,8 +166,14 @@ class VideoCard {
   // The texts drawn in graphics since the last mode set or screen clear.
   const std::vector<TextRecord>& text_log() const { return text_log_; }
   void log_text(TextRecord record);
-  // Drops the texts that start inside a rectangle being cleared (screen coordinates).
-  void forget_texts_in(int left, int top, int right, int bottom);
+  // Drops the texts a rectangle painted over hides (screen coordinates): those that
+  // start inside it, or with `whole_box` only those whose whole box lies inside.
+  void forget_texts_in(int left, int top, int right, int bottom, bool whole_box = false);
+  // Removes columns [first, last] of row `row` from the texts at character cells (a
+  // text printed over them replaces them); what is left of a text stays.
+  void forget_cells(int row, int first, int last, int cell_width);
+  // The screen moved up by `pixels` rows (a line of cells): so do the texts.
+  void scroll_texts(int pixels);
   void clear_text_log() { text_log_.clear(); }
 
  private:

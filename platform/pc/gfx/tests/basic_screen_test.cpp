@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/pc/gfx/basic_screen.h"
@@ -213,6 +214,61 @@ TEST(BasicScreen, ColoursPerMode) {
   EXPECT_EQ(cga_card.palette(1), 58);
   ASSERT_EQ(c.screen(2), 0);
   EXPECT_EQ(c.color(1, 0), illegal_function_call);
+}
+
+TEST(BasicScreen, LogHoldsWhatTheCellsShowNow) {
+  VideoCard card(Adapter::ega);
+  BasicScreen s(card);
+  ASSERT_EQ(s.screen(9), 0);
+  s.locate(20, 29);
+  s.print("1000.00   -3.010", false);
+  s.locate(20, 37);
+  s.print(" -6.021", false);  // a new read-out over the old gain
+  std::vector<std::pair<int, std::string>> shown;
+  for (const TextRecord& r : card.text_log()) shown.emplace_back(r.column, r.text);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{29, "1000.00 "}, {37, " -6.021"},
+                                                             {44, "0"}}));
+  for (const TextRecord& r : card.text_log()) {
+    if (r.text == "0") {
+      EXPECT_EQ(r.x, 43 * 8);
+    }
+  }
+  // Scrolling carries the texts up a line; the top line's go.
+  s.locate(1, 1);
+  s.print("top", false);
+  s.locate(25, 1);
+  s.print("bottom");
+  bool top_found = false;
+  for (const TextRecord& r : card.text_log()) {
+    top_found = top_found || r.text == "top";
+    if (r.text == "bottom") {
+      EXPECT_EQ(r.row, 24);
+      EXPECT_EQ(r.y, 23 * 14);
+    }
+    if (r.text == " -6.021") {
+      EXPECT_EQ(r.row, 19);
+    }
+  }
+  EXPECT_FALSE(top_found);
+}
+
+TEST(BasicScreen, ClsWithAViewClearsOnlyTheView) {
+  VideoCard card(Adapter::ega);
+  BasicScreen s(card);
+  ASSERT_EQ(s.screen(9), 0);
+  s.pset(300, 300, 2);
+  s.locate(1, 1);
+  s.print("title");
+  s.view(100, 100, 200, 200);
+  s.pset(10, 10, 3);
+  s.cls();
+  EXPECT_EQ(card.pixel(110, 110), 0);
+  EXPECT_EQ(card.pixel(300, 300), 2);
+  ASSERT_EQ(card.text_log().size(), 1u);
+  s.view_off();
+  s.cls();
+  EXPECT_EQ(card.pixel(300, 300), 0);
 }
 
 TEST(BasicScreen, ClsClearsScreenAndLog) {

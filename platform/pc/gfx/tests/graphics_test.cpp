@@ -799,6 +799,19 @@ TEST(Text, OutTextMovesOnAndIsLogged) {
   EXPECT_EQ(s.g.get_x(), 5 + 64);  // only left-justified text moves the position
 }
 
+TEST(Text, ABarOverATextRemovesItFromTheLog) {
+  Screen s;
+  s.g.out_text_xy(10, 10, "12.5");     // box 10..41 x 10..17
+  s.g.out_text_xy(100, 10, "kept");
+  s.g.set_fill_style(empty_fill, 0);
+  s.g.bar(9, 9, 41, 17);
+  s.g.bar(99, 9, 120, 17);              // covers only part of the second text
+  ASSERT_EQ(s.card.text_log().size(), 1u);
+  EXPECT_EQ(s.card.text_log()[0].text, "kept");
+  EXPECT_EQ(s.card.text_log()[0].width, 32);
+  EXPECT_EQ(s.card.text_log()[0].height, 8);
+}
+
 TEST(Text, StrokedFontsAreNotThere) {
   Screen s;
   s.g.set_text_style(triplex_font, horiz_dir, 4);
