@@ -820,9 +820,12 @@ std::vector<std::uint8_t> Graphics::get_image(int left, int top, int right, int 
   if (!active()) return {};
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  // An image is at most a screen's size: a 16-bit header cannot say more.
-  const int w = static_cast<int>(std::min<long long>(static_cast<long long>(right) - left + 1, 0x10000));
-  const int h = static_cast<int>(std::min<long long>(static_cast<long long>(bottom) - top + 1, 0x10000));
+  // An image is at most a screen's size: nothing more could be seen, and absurd
+  // corners must not ask for gigabytes.
+  const int w = static_cast<int>(
+      std::min<long long>(static_cast<long long>(right) - left + 1, card_.info().width));
+  const int h = static_cast<int>(
+      std::min<long long>(static_cast<long long>(bottom) - top + 1, card_.info().height));
   const int planes = planes_of(card_.info().colours);
   const int row_bytes = (w + 7) / 8;
   std::vector<std::uint8_t> image(4 + static_cast<std::size_t>(h) * static_cast<std::size_t>(planes) *

@@ -184,7 +184,8 @@ class Graphics {
   void ellipse(int x, int y, int start_angle, int end_angle, int x_radius, int y_radius);
 
   // Saved images: a header of width - 1 and height - 1 (16 bits each, low byte first),
-  // then per row the bytes of each plane of the mode.
+  // then per row the bytes of each plane of the mode.  get_image() takes at most a
+  // screen's width and height from the top left corner given.
   std::uint32_t image_size(int left, int top, int right, int bottom) const;
   std::vector<std::uint8_t> get_image(int left, int top, int right, int bottom) const;
   void put_image(int left, int top, const std::vector<std::uint8_t>& image, int op);

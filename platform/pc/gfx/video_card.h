@@ -23,7 +23,12 @@
 // paints that image scaled to its window, the headless host hands it back or writes
 // it as a PNG (png_file.h).  text_log() lists the texts drawn in graphics, so tests can
 // read the numbers of a plot as text.  In text mode the text screen (part of the
-// emulated PC outside this folder) is shown instead.
+// emulated PC outside this folder) is shown instead.  The image has the mode's own
+// pixels (640 x 350, 720 x 348 ...); the old monitors showed every mode on a 4:3 tube,
+// so a window that keeps the old proportions stretches it to 4:3.  A host asks
+// in_graphics() and info() after each key or timer tick; set_mode() is also where the
+// video BIOS's mode set (function 00h) lands for graphics modes, and bios_mode() /
+// bios_page() answer its query (function 0Fh).
 
 #include <array>
 #include <cstdint>

@@ -702,6 +702,14 @@ TEST(Images, ShortBufferIsRefused) {
   EXPECT_EQ(s.g.graph_result(), gr::error);
 }
 
+TEST(Images, AbsurdCornersStayWithinAScreen) {
+  Screen s;
+  const auto image = s.g.get_image(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  EXPECT_EQ(image.size(), 4u + 480u * 4u * 80u);
+  s.g.put_image(INT_MAX, INT_MIN, image, copy_put);
+  EXPECT_EQ(s.g.graph_result(), gr::ok);
+}
+
 TEST(Images, TwoColourImagesHaveOnePlane) {
   Screen s(Adapter::hercules, hercmono, herc_mono_hi);
   EXPECT_EQ(s.g.image_size(0, 0, 719, 347), 4u + 348u * 90u);
