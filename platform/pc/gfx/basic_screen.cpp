@@ -220,6 +220,32 @@ void BasicScreen::line(double x1, double y1, double x2, double y2, int colour, B
   raster_line(card_, clip, bx, ay, bx, by, c, Op::copy, style);
 }
 
+void BasicScreen::draw_text(int x, int y, std::string_view text, int colour) {
+  if (!graphics() || text.empty()) return;
+  const int c = colour < 0 ? foreground_ : colour;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t* glyph = font_8x8[static_cast<unsigned char>(text[i])];
+    const long long x0 = x + 8LL * static_cast<long long>(i);
+    if (x0 > view_right_) break;
+    for (int r = 0; r < 8; ++r) {
+      for (int b = 0; b < 8; ++b) {
+        if (!((glyph[r] >> (7 - b)) & 1)) continue;
+        const long long px = x0 + b, py = static_cast<long long>(y) + r;
+        if (px < view_left_ || px > view_right_ || py < view_top_ || py > view_bottom_) continue;
+        card_.write_pixel(static_cast<int>(px), static_cast<int>(py), c);
+      }
+    }
+  }
+  TextRecord record;
+  record.x = x;
+  record.y = y;
+  record.width = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)) * 8;
+  record.height = 8;
+  record.colour = c & (card_.info().colours - 1);
+  record.text = std::string(text);
+  card_.log_text(std::move(record));
+}
+
 int BasicScreen::locate(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > columns_) return illegal_function_call;
   row_ = row;

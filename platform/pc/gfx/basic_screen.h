@@ -57,6 +57,11 @@ class BasicScreen {
   void line(double x1, double y1, double x2, double y2, int colour = -1, Box box = Box::none,
             std::uint16_t style = 0xFFFF);
 
+  // Letters drawn as graphics at a pixel position (world coordinates do not apply):
+  // the 8 x 8 glyphs in `colour`, transparent, clipped to the view.  For the labels a
+  // program draws with strokes in 8-pixel letter cells rather than prints.
+  void draw_text(int x, int y, std::string_view text, int colour = -1);
+
   // Text at character cells, rows and columns from 1.
   int locate(int row, int column);
   void print(std::string_view text, bool newline = true);

@@ -271,6 +271,24 @@ TEST(BasicScreen, ClsWithAViewClearsOnlyTheView) {
   EXPECT_EQ(card.pixel(300, 300), 0);
 }
 
+TEST(BasicScreen, LettersAtPixelPositions) {
+  VideoCard card(Adapter::cga);
+  BasicScreen s(card);
+  ASSERT_EQ(s.screen(1), 0);
+  s.line(0, 0, 50, 20, 2, BasicScreen::Box::filled);
+  s.draw_text(1, 0, "gain", 1);
+  for (int r = 0; r < 8; ++r)
+    for (int b = 0; b < 8; ++b) {
+      const bool on = (font_8x8['g'][r] >> (7 - b)) & 1;
+      ASSERT_EQ(card.pixel(1 + b, r), on ? 1 : 2);  // transparent: the box shows through
+    }
+  ASSERT_EQ(card.text_log().size(), 1u);
+  EXPECT_EQ(card.text_log()[0].x, 1);
+  EXPECT_EQ(card.text_log()[0].row, 0);
+  s.draw_text(315, 190, "EXIT");  // runs off the right edge without harm
+  EXPECT_EQ(card.text_log().size(), 2u);
+}
+
 TEST(BasicScreen, ClsClearsScreenAndLog) {
   VideoCard card(Adapter::ega);
   BasicScreen s(card);
