@@ -278,11 +278,34 @@ void VideoCard::fill_span_pattern(int x1, int x2, int y, std::uint8_t pattern, i
   const std::uint32_t row = row_offset(active_page_, y);
   const int first = x1 >> 3, last = x2 >> 3;
   const int planes = plane_count();
-  for (int byte = first; byte <= last; ++byte) {
-    std::uint8_t mask = 0xFF;
-    if (byte == first) mask &= static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
-    if (byte == last) mask &= static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
-    write_masked(row + static_cast<std::uint32_t>(byte), mask, planes, bits, op);
+  const auto first_mask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
+  const auto last_mask = static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
+  if (first == last) {
+    write_masked(row + static_cast<std::uint32_t>(first),
+                 static_cast<std::uint8_t>(first_mask & last_mask), planes, bits, op);
+    return;
+  }
+  write_masked(row + static_cast<std::uint32_t>(first), first_mask, planes, bits, op);
+  write_masked(row + static_cast<std::uint32_t>(last), last_mask, planes, bits, op);
+  // The whole bytes between the two ends.
+  const std::uint32_t start = row + static_cast<std::uint32_t>(first + 1);
+  const auto count = static_cast<std::size_t>(last - first - 1);
+  if (count == 0) return;
+  for (int p = 0; p < planes; ++p) {
+    std::uint8_t* target = planes_[p].data() + start;
+    const std::uint8_t b = bits[p];
+    switch (op) {
+      case Op::copy: std::memset(target, b, count); break;
+      case Op::exclusive_or:
+        for (std::size_t i = 0; i < count; ++i) target[i] ^= b;
+        break;
+      case Op::inclusive_or:
+        for (std::size_t i = 0; i < count; ++i) target[i] |= b;
+        break;
+      case Op::logical_and:
+        for (std::size_t i = 0; i < count; ++i) target[i] &= b;
+        break;
+    }
   }
 }
 
