@@ -69,6 +69,20 @@ std::string_view adapter_name(Adapter adapter) {
 
 const ModeInfo& mode_info(VideoMode mode) { return mode_table[static_cast<int>(mode)]; }
 
+std::optional<VideoMode> video_mode_for_bios(int bios_mode) {
+  switch (bios_mode) {
+    case 0: case 1: case 2: case 3: case 7: return VideoMode::text;
+    case 4: case 5: return VideoMode::cga_320x200;
+    case 6: return VideoMode::cga_640x200;
+    case 0x0E: return VideoMode::ega_640x200;
+    case 0x10: return VideoMode::ega_640x350;
+    case 0x11: return VideoMode::mcga_640x480;
+    case 0x12: return VideoMode::vga_640x480;
+    case 0x40: return VideoMode::att_640x400;
+    default: return std::nullopt;
+  }
+}
+
 VideoCard::VideoCard(Adapter adapter) : adapter_(adapter), planes_(4) {
   for (auto& plane : planes_) plane.fill(0);
   reset_palette();

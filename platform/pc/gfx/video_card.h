@@ -72,6 +72,11 @@ struct ModeInfo {
 // The geometry of a mode (text mode: the 80 x 25 text screen's BIOS numbers only).
 const ModeInfo& mode_info(VideoMode mode);
 
+// The mode a video BIOS mode number (function 00h) asks for: 0-3 and 7 are text,
+// 4 and 5 CGA 320 x 200, 6 CGA 640 x 200, 0Eh, 10h, 11h, 12h and 40h the modes above.
+// Nothing for a number no emulated card has (the card may still refuse the mode).
+std::optional<VideoMode> video_mode_for_bios(int bios_mode);
+
 // A text drawn over graphics: its box on the screen (top-left and size, pixels), its
 // colour and its characters (code page 437).  Texts at character cells also give the
 // cell (row and column from 1); library texts leave them 0.
