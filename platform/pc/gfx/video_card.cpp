@@ -117,6 +117,7 @@ bool VideoCard::supports(VideoMode mode) const {
 bool VideoCard::set_mode(VideoMode mode) {
   if (!supports(mode)) return false;
   mode_ = mode;
+  ++mode_sets_;
   active_page_ = 0;
   visual_page_ = 0;
   map_mask_ = 0x0F;

@@ -117,6 +117,9 @@ class VideoCard {
   bool set_mode(VideoMode mode);
   void set_text_mode() { set_mode(VideoMode::text); }
   VideoMode mode() const { return mode_; }
+  // Counts the mode sets so far: the text screen (kept outside this folder) notices a
+  // mode set made through the graphics library, and clears itself as the BIOS would.
+  std::uint64_t mode_sets() const { return mode_sets_; }
   const ModeInfo& info() const { return mode_info(mode_); }
   bool in_graphics() const { return mode_ != VideoMode::text; }
   // The video BIOS's mode query (function 0Fh): mode number and the page shown.
@@ -197,6 +200,7 @@ class VideoCard {
 
   Adapter adapter_;
   VideoMode mode_ = VideoMode::text;
+  std::uint64_t mode_sets_ = 0;
   int active_page_ = 0;
   int visual_page_ = 0;
   std::array<std::uint8_t, 16> palette_{};

@@ -48,10 +48,14 @@ TEST(VideoCard, RefusedModeChangesNothing) {
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   card.write_pixel(3, 4, 9);
   ASSERT_TRUE(card.set_visual_page(1));
+  const auto sets = card.mode_sets();
   EXPECT_FALSE(card.set_mode(VideoMode::vga_640x480));
+  EXPECT_EQ(card.mode_sets(), sets);
   EXPECT_EQ(card.mode(), VideoMode::ega_640x350);
   EXPECT_EQ(card.visual_page(), 1);
   EXPECT_EQ(card.pixel(3, 4), 9);
+  card.set_text_mode();
+  EXPECT_EQ(card.mode_sets(), sets + 1);
 }
 
 TEST(VideoCard, BiosReportsModeAndShownPage) {
