@@ -69,6 +69,20 @@ std::string_view adapter_name(Adapter adapter) {
 
 const ModeInfo& mode_info(VideoMode mode) { return mode_table[static_cast<int>(mode)]; }
 
+std::optional<VideoMode> video_mode_for_bios(int bios_mode) {
+  switch (bios_mode) {
+    case 0: case 1: case 2: case 3: case 7: return VideoMode::text;
+    case 4: case 5: return VideoMode::cga_320x200;
+    case 6: return VideoMode::cga_640x200;
+    case 0x0E: return VideoMode::ega_640x200;
+    case 0x10: return VideoMode::ega_640x350;
+    case 0x11: return VideoMode::mcga_640x480;
+    case 0x12: return VideoMode::vga_640x480;
+    case 0x40: return VideoMode::att_640x400;
+    default: return std::nullopt;
+  }
+}
+
 VideoCard::VideoCard(Adapter adapter) : adapter_(adapter), planes_(4) {
   for (auto& plane : planes_) plane.fill(0);
   reset_palette();
@@ -103,6 +117,7 @@ bool VideoCard::supports(VideoMode mode) const {
 bool VideoCard::set_mode(VideoMode mode) {
   if (!supports(mode)) return false;
   mode_ = mode;
+  ++mode_sets_;
   active_page_ = 0;
   visual_page_ = 0;
   map_mask_ = 0x0F;
@@ -278,11 +293,34 @@ void VideoCard::fill_span_pattern(int x1, int x2, int y, std::uint8_t pattern, i
   const std::uint32_t row = row_offset(active_page_, y);
   const int first = x1 >> 3, last = x2 >> 3;
   const int planes = plane_count();
-  for (int byte = first; byte <= last; ++byte) {
-    std::uint8_t mask = 0xFF;
-    if (byte == first) mask &= static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
-    if (byte == last) mask &= static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
-    write_masked(row + static_cast<std::uint32_t>(byte), mask, planes, bits, op);
+  const auto first_mask = static_cast<std::uint8_t>(0xFFu >> (x1 & 7));
+  const auto last_mask = static_cast<std::uint8_t>(0xFFu << (7 - (x2 & 7)));
+  if (first == last) {
+    write_masked(row + static_cast<std::uint32_t>(first),
+                 static_cast<std::uint8_t>(first_mask & last_mask), planes, bits, op);
+    return;
+  }
+  write_masked(row + static_cast<std::uint32_t>(first), first_mask, planes, bits, op);
+  write_masked(row + static_cast<std::uint32_t>(last), last_mask, planes, bits, op);
+  // The whole bytes between the two ends.
+  const std::uint32_t start = row + static_cast<std::uint32_t>(first + 1);
+  const auto count = static_cast<std::size_t>(last - first - 1);
+  if (count == 0) return;
+  for (int p = 0; p < planes; ++p) {
+    std::uint8_t* target = planes_[p].data() + start;
+    const std::uint8_t b = bits[p];
+    switch (op) {
+      case Op::copy: std::memset(target, b, count); break;
+      case Op::exclusive_or:
+        for (std::size_t i = 0; i < count; ++i) target[i] ^= b;
+        break;
+      case Op::inclusive_or:
+        for (std::size_t i = 0; i < count; ++i) target[i] |= b;
+        break;
+      case Op::logical_and:
+        for (std::size_t i = 0; i < count; ++i) target[i] &= b;
+        break;
+    }
   }
 }
 

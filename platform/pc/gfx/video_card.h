@@ -72,6 +72,11 @@ struct ModeInfo {
 // The geometry of a mode (text mode: the 80 x 25 text screen's BIOS numbers only).
 const ModeInfo& mode_info(VideoMode mode);
 
+// The mode a video BIOS mode number (function 00h) asks for: 0-3 and 7 are text,
+// 4 and 5 CGA 320 x 200, 6 CGA 640 x 200, 0Eh, 10h, 11h, 12h and 40h the modes above.
+// Nothing for a number no emulated card has (the card may still refuse the mode).
+std::optional<VideoMode> video_mode_for_bios(int bios_mode);
+
 // A text drawn over graphics: its box on the screen (top-left and size, pixels), its
 // colour and its characters (code page 437).  Texts at character cells also give the
 // cell (row and column from 1); library texts leave them 0.
@@ -112,6 +117,9 @@ class VideoCard {
   bool set_mode(VideoMode mode);
   void set_text_mode() { set_mode(VideoMode::text); }
   VideoMode mode() const { return mode_; }
+  // Counts the mode sets so far: the text screen (kept outside this folder) notices a
+  // mode set made through the graphics library, and clears itself as the BIOS would.
+  std::uint64_t mode_sets() const { return mode_sets_; }
   const ModeInfo& info() const { return mode_info(mode_); }
   bool in_graphics() const { return mode_ != VideoMode::text; }
   // The video BIOS's mode query (function 0Fh): mode number and the page shown.
@@ -192,6 +200,7 @@ class VideoCard {
 
   Adapter adapter_;
   VideoMode mode_ = VideoMode::text;
+  std::uint64_t mode_sets_ = 0;
   int active_page_ = 0;
   int visual_page_ = 0;
   std::array<std::uint8_t, 16> palette_{};

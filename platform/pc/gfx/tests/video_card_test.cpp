@@ -48,10 +48,14 @@ TEST(VideoCard, RefusedModeChangesNothing) {
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   card.write_pixel(3, 4, 9);
   ASSERT_TRUE(card.set_visual_page(1));
+  const auto sets = card.mode_sets();
   EXPECT_FALSE(card.set_mode(VideoMode::vga_640x480));
+  EXPECT_EQ(card.mode_sets(), sets);
   EXPECT_EQ(card.mode(), VideoMode::ega_640x350);
   EXPECT_EQ(card.visual_page(), 1);
   EXPECT_EQ(card.pixel(3, 4), 9);
+  card.set_text_mode();
+  EXPECT_EQ(card.mode_sets(), sets + 1);
 }
 
 TEST(VideoCard, BiosReportsModeAndShownPage) {
@@ -80,6 +84,18 @@ TEST(VideoCard, BiosReportsModeAndShownPage) {
   EXPECT_FALSE(card.set_visual_page(2));
   ASSERT_TRUE(card.set_mode(VideoMode::vga_640x480));
   EXPECT_FALSE(card.set_active_page(1));
+}
+
+TEST(VideoCard, BiosModeNumbersNameTheModes) {
+  for (VideoMode m : {VideoMode::cga_320x200, VideoMode::cga_640x200, VideoMode::ega_640x200,
+                      VideoMode::ega_640x350, VideoMode::vga_640x480, VideoMode::mcga_640x480,
+                      VideoMode::att_640x400}) {
+    EXPECT_EQ(video_mode_for_bios(mode_info(m).bios_mode), m);
+  }
+  EXPECT_EQ(video_mode_for_bios(3), VideoMode::text);
+  EXPECT_EQ(video_mode_for_bios(7), VideoMode::text);
+  EXPECT_EQ(video_mode_for_bios(0x0D), std::nullopt);
+  EXPECT_EQ(video_mode_for_bios(0x13), std::nullopt);
 }
 
 TEST(VideoCard, SecondEgaPageStartsAt8000h) {
