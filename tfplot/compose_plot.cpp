@@ -233,6 +233,11 @@ void map_glyphs(const PlotContext& pc, Picture& p) {
 
 }  // namespace
 
+void add_overlay(PlotContext& pc) {
+  pc.overlay = true;
+  pc.colour_index = (pc.colour_index + 1) % static_cast<int>(overlay_colours.size());
+}
+
 double integer_part(double x) { return std::trunc(x) + 0.0; }
 
 int pixel(double v) {
@@ -305,9 +310,7 @@ Outcome compose_plot(PlotContext& pc, Picture& picture) {
     case PlotType::pole_zero: break;
     default: return Outcome::success();
   }
-  if (pc.overlay) {
-    pc.colour_index = (pc.colour_index + 1) % static_cast<int>(overlay_colours.size());
-  } else {
+  if (!pc.overlay) {
     add(picture, ClearOp{white});
     pc.colour_index = 0;
   }
