@@ -27,6 +27,12 @@ void text(Picture& p, int x, int y, std::string s, HAlign h, VAlign v) {
   add(p, TextOp{{x, y}, std::move(s), h, v, black, 12});
 }
 
+// A count of grid lines from a computed ratio, 0 for one that is not a number.
+int bounded_count(double v) {
+  if (!(v >= 0)) return 0;
+  return static_cast<int>(std::min(v, double(loop_limit)));
+}
+
 // A grid value that is zero but for the rounding of the steps is shown as 0.
 double snapped(double v, double step) { return std::abs(v) < std::abs(step) * 1e-9 ? 0.0 : v; }
 
@@ -56,7 +62,7 @@ void frequency_axis(const PlotContext& pc, Picture& p) {
   double k0 = integer_part(std::log10(lo) - 0.5);
   double decades = std::abs(k0 - integer_part(std::log10(hi) + 0.5));
   double base = std::pow(10.0, k0);
-  int d = static_cast<int>(std::min(decades, 400.0));
+  int d = bounded_count(decades);
   if (decades > 2) {
     for (int i = -1; i <= d; ++i) {
       double m = base * std::pow(10.0, i);
@@ -189,7 +195,7 @@ void map_axes(PlotContext& pc, Picture& p) {
   line(p, plot_left, map_centre_y, plot_right, map_centre_y, axis_pen);
   line(p, map_centre_x, plot_top, map_centre_x, plot_bottom, axis_pen);
 
-  int nx = static_cast<int>(std::min(std::round(xr / sx), double(loop_limit)));
+  int nx = bounded_count(std::round(xr / sx));
   for (int i = -(nx - 1); i <= nx - 1; ++i) {
     if (i == 0) continue;
     double v = i * sx;
@@ -197,7 +203,7 @@ void map_axes(PlotContext& pc, Picture& p) {
     line(p, x, plot_top, x, plot_bottom, grid_pen);
     text(p, x, 402, format_g(v), HAlign::centre, VAlign::top);
   }
-  int ny = static_cast<int>(std::min(std::round(yr / sy), double(loop_limit)));
+  int ny = bounded_count(std::round(yr / sy));
   for (int i = -(ny - 1); i <= ny - 1; ++i) {
     if (i == 0) continue;
     double a = i * sy;

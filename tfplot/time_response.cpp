@@ -42,6 +42,8 @@ std::vector<double> polynomial_remainder(std::vector<double> n, const std::vecto
 
 std::vector<double> vlach_singhal_impulse(const std::vector<double>& a, const std::vector<double>& b, double h) {
   const size_t n = a.size() - 1;  // a[n] = 1
+  std::vector<double> y(response_steps + 1, 0.0);
+  if (n == 0) return y;  // no poles: nothing after t = 0
   struct Pole {
     Complex p, k, w;
     std::vector<Complex> B;  // B[1] ... B[n]; index 0 unused
@@ -57,7 +59,7 @@ std::vector<double> vlach_singhal_impulse(const std::vector<double>& a, const st
     for (size_t k = 2; k <= n; ++k) P.B[k] = a[k - 1] + P.w * P.B[k - 1];
     P.B[n] = 1.0 / (P.B[n] + P.p);
   }
-  std::vector<double> x(n + 1, 0.0), next(n + 1, 0.0), y(response_steps + 1, 0.0);
+  std::vector<double> x(n + 1, 0.0), next(n + 1, 0.0);
   for (int j = 1; j <= response_steps; ++j) {
     std::fill(next.begin(), next.end(), 0.0);
     for (const Pole& P : poles) {

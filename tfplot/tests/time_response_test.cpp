@@ -63,6 +63,11 @@ TEST(TimeResponse, NumeratorsOfFullDegree) {
   EXPECT_EQ(deviation(pc, [](double) { return 0.0; }), 0.0);
   ASSERT_TRUE(time_response(pc, ResponseMode::step));  // H / s = 1 / s: a unit step
   EXPECT_LT(deviation(pc, [](double) { return 1.0; }), 1e-9);
+  pc = function_of({" +1", " +1"}, {" +2"}, 5);  // (s + 1) / 2: no poles, only impulses at 0
+  ASSERT_TRUE(time_response(pc, ResponseMode::impulse));
+  EXPECT_EQ(deviation(pc, [](double) { return 0.0; }), 0.0);
+  ASSERT_TRUE(time_response(pc, ResponseMode::step));  // (s + 1) / 2 s: a step of 1/2
+  EXPECT_LT(deviation(pc, [](double) { return 0.5; }), 1e-9);
   pc = function_of({"0", " +1", " +1"}, {" +1", " +1"}, 5);  // s (s + 1) / (s + 1)
   ASSERT_TRUE(time_response(pc, ResponseMode::step));
   EXPECT_EQ(deviation(pc, [](double) { return 0.0; }), 0.0);
