@@ -36,6 +36,12 @@ int bounded_count(double v) {
 // A grid value that is zero but for the rounding of the steps is shown as 0.
 double snapped(double v, double step) { return std::abs(v) < std::abs(step) * 1e-9 ? 0.0 : v; }
 
+// The pen colour of the current overlay.
+Rgb current_colour(const PlotContext& pc) {
+  int n = static_cast<int>(overlay_colours.size());
+  return overlay_colours[static_cast<size_t>(((pc.colour_index % n) + n) % n)];
+}
+
 bool good_limits(double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo > 0 && hi > lo; }
 
 const char* title_of(PlotType t) {
@@ -134,7 +140,7 @@ void curve_axes(PlotContext& pc, Picture& p) {
 
 void curve(const PlotContext& pc, Picture& p) {
   ValueAxis axis{pc.axis_top, pc.axis_bottom, pc.axis_step};
-  Pen pen{overlay_colours[static_cast<size_t>(pc.colour_index)], 1, LineStyle::solid};
+  Pen pen{current_colour(pc), 1, LineStyle::solid};
   StrokeOp stroke{{}, pen};
   auto finish = [&] {
     if (stroke.points.size() > 1) add(p, stroke);
@@ -218,7 +224,7 @@ void map_axes(PlotContext& pc, Picture& p) {
 }
 
 void map_glyphs(const PlotContext& pc, Picture& p) {
-  Pen pen{overlay_colours[static_cast<size_t>(pc.colour_index)], 1, LineStyle::solid};
+  Pen pen{current_colour(pc), 1, LineStyle::solid};
   auto at = [&](Complex r) {
     return Point{map_centre_x + pixel(575 * r.real() / (2 * pc.map_x_range)),
                  map_centre_y + pixel(370 * r.imag() / (2 * pc.map_y_range))};
