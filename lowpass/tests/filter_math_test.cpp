@@ -82,7 +82,9 @@ TEST(PrototypePoles, EveryOddButterworthOrderEndsInExactlyOneRealPole) {
       if (s.a[i] == 0) ++realPoles;
     }
     EXPECT_EQ(realPoles, n % 2) << n;
-    if (n % 2 == 1) EXPECT_EQ(s.a[sectionCount(n)], 0) << n;
+    if (n % 2 == 1) {
+      EXPECT_EQ(s.a[sectionCount(n)], 0) << n;
+    }
   }
 }
 
@@ -411,6 +413,28 @@ TEST(SectionSynthesis, RealPoleSections) {
   EXPECT_NEAR(d.caps.C1[1], 2.2e-8f, 1e-14);  // 1/(2 pi 1000 x 10 k) = 15.9 nF -> 22 nF
   EXPECT_NEAR(d.k.b[1], kTwoPi * 1000, 0.05);
   EXPECT_EQ(d.k.a[1], 0);
+}
+
+TEST(SectionSynthesis, ArithmeticFaultsAreReportedAndTheSectionKeepsItsDesign) {
+  // A resistor scale of 0 divides by zero while the capacitors are chosen; every
+  // failing statement is reported and leaves its target, nothing becomes NaN.
+  for (auto circuit : {CircuitTopology::MFB, CircuitTopology::SallenKey}) {
+    Design d(3, kButterworth, 1000);
+    SectionCoefficients designed = d.k;
+    for (int i = 2; i >= 1; --i) {
+      float G = 1;
+      SectionComponents parts;
+      synthesizeAndAnalyzeSection(circuit, i, 0, G, ResistorMode::Standard1Percent, d.k, d.caps,
+                                  parts, d.errors);
+      for (float v : {parts.R1, parts.R2, parts.R3, parts.R4, parts.gain, d.caps.C1[i],
+                      d.caps.C2[i], d.caps.C1max[i], d.caps.C2min[i]})
+        EXPECT_TRUE(std::isfinite(v));
+      EXPECT_EQ(d.k.b[i], designed.b[i]);
+      EXPECT_EQ(d.k.a[i], designed.a[i]);
+    }
+    ASSERT_FALSE(d.errors.codes.empty());
+    EXPECT_EQ(d.errors.codes.front(), kDivisionByZero);
+  }
 }
 
 TEST(SectionResponse, Cases) {

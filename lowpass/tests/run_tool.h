@@ -1,5 +1,5 @@
 // Runs an outside tool for the cross-check tests: an argument vector (no shell), its
-// standard output captured through a file in the test's temporary folder.
+// standard output and error captured through a file in the test's temporary folder.
 #pragma once
 
 #include <spawn.h>
@@ -28,7 +28,7 @@ inline ToolRun runTool(const std::vector<std::string>& argv, const std::filesyst
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
