@@ -17,13 +17,8 @@ namespace {
 using namespace pc;
 using host::PcWindow;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "host_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
-}
+// The application object is made by the tests' main.
+void app() { ASSERT_NE(QApplication::instance(), nullptr); }
 
 uint16_t next_word(Machine& m) {
   auto e = m.keyboard().take();
