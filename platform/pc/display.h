@@ -40,6 +40,11 @@ class GraphicsDisplay {
   virtual int height() const = 0;
   // The visible page, width() x height() pixels.
   virtual void render(Frame& out) const = 0;
+  // The mode number the video BIOS reports (function 0Fh, 0040:0049) while this display
+  // shows; -1 for the number set_mode() was given.  Hercules graphics, which has no BIOS
+  // mode, is entered with a number of the graphics side's choosing above 0FFh and
+  // reports 7 here.
+  virtual int bios_mode() const { return -1; }
 };
 
 // The 16 colours of the text attributes and the EGA/VGA default palette.

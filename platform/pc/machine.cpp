@@ -12,7 +12,8 @@ Machine* g_current = nullptr;
 int char_height_for(Adapter a, int rows) {
   if (rows > 25) return 8;
   switch (a) {
-    case Adapter::Vga: return 16;
+    case Adapter::Vga:
+    case Adapter::Att: return 16;
     case Adapter::Ega:
     case Adapter::Mda:
     case Adapter::Hercules: return 14;
@@ -42,16 +43,22 @@ Machine::~Machine() {
 // --- video BIOS ------------------------------------------------------------------------
 
 bool Machine::set_video_mode(int mode) {
-  mode &= 0x7F;
   bool mono = is_monochrome(config_.adapter);
-  bool text = mode <= 3 || mode == 7;
+  int text_mode = mode & 0x7F;
+  bool keep = mode >= 0x80 && mode <= 0xFF;
+  bool text = mode <= 0xFF && (text_mode <= 3 || text_mode == 7);
   if (config_.adapter == Adapter::None) return false;
   if (text) {
-    if (mode == 7 ? !mono : mono) return false;
+    if (text_mode == 7 ? !mono : mono) return false;
+    bool was_graphics = graphics_mode_;
     graphics_mode_ = false;
-    mode_ = mode;
-    int cols = mode <= 1 ? 40 : 80;
-    screen_.reset(cols, 25, char_height_for(config_.adapter, 25));
+    mode_ = text_mode;
+    int cols = text_mode <= 1 ? 40 : 80;
+    if (keep && !was_graphics && cols == screen_.columns() && screen_.rows() == 25) {
+      screen_.touch();
+    } else {
+      screen_.reset(cols, 25, char_height_for(config_.adapter, 25));
+    }
   } else {
     if (!graphics_ || !graphics_->supports(mode, config_.adapter)) return false;
     graphics_->set_mode(mode);
@@ -63,9 +70,14 @@ bool Machine::set_video_mode(int mode) {
   return true;
 }
 
+int Machine::bios_mode() const {
+  if (graphics_mode_ && graphics_ && graphics_->bios_mode() >= 0) return graphics_->bios_mode();
+  return mode_;
+}
+
 VideoState Machine::video_state() const {
   int cols = graphics_mode_ ? (graphics_ ? graphics_->width() / 8 : 80) : screen_.columns();
-  return VideoState{mode_, cols, 0};
+  return VideoState{bios_mode(), cols, 0};
 }
 
 bool Machine::set_text_rows(int rows) {
@@ -99,7 +111,7 @@ uint8_t Machine::peekb(uint16_t segment, uint16_t offset) const {
       case 0x13: case 0x14: return word(640, o - 0x13);
       case 0x17: return keyboard_.shift_state();
       case 0x18: return keyboard_.held_state();
-      case 0x49: return uint8_t(mode_);
+      case 0x49: return uint8_t(bios_mode());
       case 0x4A: case 0x4B: return word(uint16_t(cols), o - 0x4A);
       case 0x4C: case 0x4D:
         return word(uint16_t(screen_.columns() * screen_.rows() * 2 <= 4096 ? 4096 : 8192), o - 0x4C);

@@ -66,7 +66,8 @@ class Machine {
   // --- video BIOS -----------------------------------------------------------------
   // Mode set (function 00h).  Text modes 0 to 3 (40 and 80 columns, colour adapters)
   // and 7 (monochrome adapters); any other mode goes to the attached graphics display.
-  // False, with nothing changed, when the adapter cannot show the mode.
+  // Bit 7 of a text mode keeps the screen's contents, as on the BIOS.  False, with
+  // nothing changed, when the adapter cannot show the mode.
   bool set_video_mode(int mode);
   VideoState video_state() const;
   bool in_graphics_mode() const { return graphics_mode_; }
@@ -158,6 +159,7 @@ class Machine {
   Host* host_ = nullptr;
   GraphicsDisplay* graphics_ = nullptr;
   int mode_ = 3;
+  int bios_mode() const;
   bool graphics_mode_ = false;
   int bells_ = 0;
   uint8_t print_screen_status_ = 0;

@@ -25,7 +25,8 @@ TEST(Machine, BiosDataAreaDescribesTheDisplay) {
   };
   const Case cases[] = {
       {Adapter::Vga, 2, 3, 0x3D4, 0xB800, 720, 400}, {Adapter::Ega, 2, 3, 0x3D4, 0xB800, 640, 350},
-      {Adapter::Cga, 2, 3, 0x3D4, 0xB800, 640, 200}, {Adapter::Mda, 3, 7, 0x3B4, 0xB000, 720, 350},
+      {Adapter::Cga, 2, 3, 0x3D4, 0xB800, 640, 200}, {Adapter::Att, 2, 3, 0x3D4, 0xB800, 640, 400},
+      {Adapter::Mda, 3, 7, 0x3B4, 0xB000, 720, 350},
       {Adapter::Hercules, 3, 7, 0x3B4, 0xB000, 720, 350},
   };
   for (const Case& c : cases) {
@@ -74,6 +75,8 @@ TEST(Machine, ModeSetFollowsTheAdapter) {
   EXPECT_FALSE(vga.set_video_mode(7));
   EXPECT_FALSE(vga.set_video_mode(0x12));  // no graphics display attached
   vga.screen().cputs("x");
+  EXPECT_TRUE(vga.set_video_mode(0x83));  // bit 7: the screen is kept
+  EXPECT_EQ(vga.screen().cell(1, 1).ch, 'x');
   EXPECT_TRUE(vga.set_video_mode(1));
   EXPECT_EQ(vga.screen().columns(), 40);
   EXPECT_EQ(vga.screen().cell(1, 1).ch, ' ');  // cleared
@@ -94,7 +97,10 @@ TEST(Machine, ModeSetFollowsTheAdapter) {
 // A stand-in for the graphics library: one mode, a frame of one colour.
 class FakeGraphics : public GraphicsDisplay {
  public:
-  bool supports(int mode, Adapter a) const override { return mode == 0x10 && a != Adapter::Cga; }
+  bool supports(int mode, Adapter a) const override {
+    return (mode == 0x10 && (a == Adapter::Vga || a == Adapter::Ega)) || (mode == 0x108 && a == Adapter::Hercules);
+  }
+  int bios_mode() const override { return mode_ == 0x108 ? 7 : -1; }
   void set_mode(int mode) override { mode_ = mode; }
   int width() const override { return 640; }
   int height() const override { return 350; }
@@ -127,6 +133,15 @@ TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
   ASSERT_TRUE(m.set_video_mode(3));
   EXPECT_FALSE(m.in_graphics_mode());
   EXPECT_EQ(m.display_width(), 720);
+
+  // Hercules graphics has no BIOS mode of its own: the BIOS still reports 7.
+  Machine herc(with_adapter(Adapter::Hercules));
+  herc.attach_graphics(&g);
+  EXPECT_FALSE(herc.set_video_mode(0x10));
+  ASSERT_TRUE(herc.set_video_mode(0x108));
+  EXPECT_TRUE(herc.in_graphics_mode());
+  EXPECT_EQ(herc.video_state().mode, 7);
+  EXPECT_EQ(herc.peekb(0x40, 0x49), 7);
 }
 
 TEST(Machine, ReadingAKeyWithoutAHostEndsTheProgram) {
