@@ -2,20 +2,11 @@
 // draws a framed screen in the manner of the suite's DOS programs and lists the keys
 // typed (BIOS word, shift state) until Esc.
 //
-//   pcdemo                      in a window
-//   pcdemo --script KEYS        headless, keys from the script (see headless_host.h)
-//          [--png FILE] [--dump]   the last screen as a PNG and/or as text on stdout
-//   pcdemo --grab FILE --after MS   in a window; after MS milliseconds the window's
-//                                   picture is saved to FILE and the window closed
-#include <QApplication>
-#include <QTimer>
-#include <cstdio>
+//   pcdemo                       in a window
+//   SUITE_PC_SCRIPT=KEYS pcdemo  headless (the settings of host/dos_main.h)
 #include <cstring>
-#include <iostream>
-#include <string>
 
-#include "host/headless_host.h"
-#include "host/pc_window.h"
+#include "host/dos_main.h"
 #include "platform/pc/conio.h"
 
 namespace {
@@ -87,55 +78,8 @@ int demo() {
   return 0;
 }
 
-const char* arg_after(int argc, char** argv, const char* name) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return nullptr;
-}
-
-bool has_flag(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  pc::Config config = pc::Config::from_environment();
-  if (const char* script = arg_after(argc, argv, "--script")) {
-    pc::Machine m(config);
-    try {
-      host::HeadlessHost h(script);
-      m.set_host(&h);
-      int code = pc::run(m, demo);
-      if (const char* png = arg_after(argc, argv, "--png")) {
-        std::string err;
-        if (!host::write_screen_png(m, png, &err)) {
-          std::cerr << "pcdemo: " << png << ": " << err << "\n";
-          return 1;
-        }
-      }
-      if (has_flag(argc, argv, "--dump")) std::cout << host::dump_screen(m);
-      return code;
-    } catch (const std::invalid_argument& e) {
-      std::cerr << "pcdemo: " << e.what() << "\n";
-      return 2;
-    }
-  }
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("pcdemo");
-  pc::Machine m(config, pc::Clock(pc::Clock::Kind::Real));
-  host::PcWindow w(m);
-  const char* grab = arg_after(argc, argv, "--grab");
-  if (grab) {
-    const char* after = arg_after(argc, argv, "--after");
-    int ms = after ? std::atoi(after) : 1000;
-    QTimer::singleShot(ms, &w, [&w, grab] {
-      if (!w.grab().save(QString::fromLocal8Bit(grab), "PNG")) std::cerr << "pcdemo: cannot save " << grab << "\n";
-      w.close();
-    });
-  }
-  w.show();
-  return pc::run(m, demo);
+  return host::dos_main(argc, argv, "pcdemo", [](pc::Machine&) { return demo(); });
 }

@@ -106,15 +106,20 @@ TEST(PcWindow, ShownUnderXvfb) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path(testing::TempDir()) / ("xvfb_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  fs::path shot = dir / "window.png", ref = dir / "headless.png";
+  fs::path shot = dir / "window.png", snaps = dir / "snaps";
   std::string demo = std::string(SUITE_BIN) + "/pcdemo";
   // The X platform's D-Bus library keeps a buffer to the end, which the leak checker of
   // the sanitizer build would report as ours.
-  std::string window_cmd = "env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' " + demo +
-                           " --grab " + shot.string() + " --after 1500 >" + (dir / "log").string() + " 2>&1";
+  std::string window_cmd = "env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 SUITE_PC_GRAB=" + shot.string() +
+                           " SUITE_PC_GRAB_AFTER=1500 xvfb-run -a -s '-screen 0 1024x768x24' " + demo + " >" +
+                           (dir / "log").string() + " 2>&1";
   ASSERT_EQ(std::system(window_cmd.c_str()), 0) << window_cmd;
-  std::string ref_cmd = demo + " --script '' --png " + ref.string();
+  // The same program headless: the script ends at its first key wait.
+  std::string ref_cmd = "env SUITE_PC_SCRIPT='{snap first}' SUITE_PC_SNAPSHOTS=" + snaps.string() + " " + demo;
   ASSERT_EQ(std::system(ref_cmd.c_str()), 0);
+  fs::path ref = snaps / "first.png";
+  EXPECT_TRUE(fs::exists(snaps / "first.txt"));
+  EXPECT_TRUE(fs::exists(snaps / "final.png"));
   QImage a(QString::fromStdString(shot.string())), b(QString::fromStdString(ref.string()));
   ASSERT_FALSE(a.isNull());
   ASSERT_FALSE(b.isNull());

@@ -45,6 +45,10 @@ class GraphicsDisplay {
   // mode, is entered with a number of the graphics side's choosing above 0FFh and
   // reports 7 here.
   virtual int bios_mode() const { return -1; }
+  // The card's registers (sequencer 3C4h/3C5h, graphics controller 3CEh/3CFh, ...):
+  // Machine::outportb and inportb pass every port they do not answer themselves here.
+  virtual void out_port(uint16_t port, uint8_t value) {}
+  virtual int in_port(uint16_t port) { return -1; }  // -1: not a port of the card
 };
 
 // The 16 colours of the text attributes and the EGA/VGA default palette.

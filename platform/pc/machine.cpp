@@ -159,6 +159,29 @@ void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
   }
 }
 
+// --- ports ---------------------------------------------------------------------------------------------
+
+uint8_t Machine::inportb(uint16_t port) {
+  uint16_t status_port = is_monochrome(config_.adapter) ? 0x3BA : 0x3DA;
+  if (port == status_port) {
+    ++status_reads_;
+    uint8_t v = (status_reads_ & 1) ? 0x01 : 0x00;
+    if (status_reads_ % 16 < 2) v |= 0x08;
+    // The Hercules card's bit 7 is the opposite of vertical retrace.
+    if (port == 0x3BA) v = uint8_t((v & 0x01) | ((v & 0x08) ? 0 : 0x80));
+    return v;
+  }
+  if (graphics_) {
+    int v = graphics_->in_port(port);
+    if (v >= 0) return uint8_t(v);
+  }
+  return 0xFF;
+}
+
+void Machine::outportb(uint16_t port, uint8_t value) {
+  if (graphics_) graphics_->out_port(port, value);
+}
+
 // --- keyboard ------------------------------------------------------------------------------------
 
 void Machine::wait_for_key() {

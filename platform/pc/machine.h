@@ -91,6 +91,14 @@ class Machine {
   uint16_t peekw(uint16_t segment, uint16_t offset) const;
   void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
 
+  // --- I/O ports ------------------------------------------------------------------------
+  // The CRT status ports (3DAh colour, 3BAh monochrome) report retrace as it comes and
+  // goes: every read toggles the horizontal retrace bit 0, every 16th read brings the
+  // vertical retrace bit 3, so programs that wait for retrace go on.  Other ports go to
+  // the attached graphics display; an unknown port reads 0FFh.
+  uint8_t inportb(uint16_t port);
+  void outportb(uint16_t port, uint8_t value);
+
   // --- keyboard: BIOS service (INT 16h) -----------------------------------------------
   uint16_t bios_read_key();                     // 00h: waits; grey keys as 0 + scan
   uint16_t bios_read_key_enhanced();            // 10h: waits; grey keys with 0E0h
@@ -163,6 +171,7 @@ class Machine {
   bool graphics_mode_ = false;
   int bells_ = 0;
   uint8_t print_screen_status_ = 0;
+  unsigned status_reads_ = 0;
 };
 
 // Runs a DOS program's body on the machine, makes the machine current for the console

@@ -144,6 +144,22 @@ TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
   EXPECT_EQ(herc.peekb(0x40, 0x49), 7);
 }
 
+TEST(Machine, RetraceComesAndGoesOnTheStatusPort) {
+  // The painter of stored screens waits for bit 0 to go from 0 to 1 before each cell.
+  Machine cga(with_adapter(Adapter::Cga));
+  int rises = 0, vertical = 0;
+  uint8_t last = cga.inportb(0x3DA);
+  for (int i = 0; i < 64; ++i) {
+    uint8_t v = cga.inportb(0x3DA);
+    if ((v & 1) && !(last & 1)) ++rises;
+    if (v & 8) ++vertical;
+    last = v;
+  }
+  EXPECT_EQ(rises, 32);
+  EXPECT_GT(vertical, 0);
+  EXPECT_EQ(cga.inportb(0x3C5), 0xFF);  // no graphics display attached
+}
+
 TEST(Machine, ReadingAKeyWithoutAHostEndsTheProgram) {
   Machine m;
   m.keyboard().type('k');
