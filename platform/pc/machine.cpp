@@ -50,8 +50,11 @@ bool Machine::set_video_mode(int mode) {
   if (config_.adapter == Adapter::None) return false;
   if (text) {
     if (text_mode == 7 ? !mono : mono) return false;
-    bool was_graphics = graphics_mode_;
-    graphics_mode_ = false;
+    bool was_graphics = in_graphics_mode();
+    if (graphics_) {
+      graphics_->set_mode(text_mode);
+      seen_mode_sets_ = graphics_->mode_sets();
+    }
     mode_ = text_mode;
     int cols = text_mode <= 1 ? 40 : 80;
     if (keep && !was_graphics && cols == screen_.columns() && screen_.rows() == 25) {
@@ -62,7 +65,7 @@ bool Machine::set_video_mode(int mode) {
   } else {
     if (!graphics_ || !graphics_->supports(mode, config_.adapter)) return false;
     graphics_->set_mode(mode);
-    graphics_mode_ = true;
+    seen_mode_sets_ = graphics_->mode_sets();
     mode_ = mode;
   }
   update_mouse_screen();
@@ -71,17 +74,37 @@ bool Machine::set_video_mode(int mode) {
 }
 
 int Machine::bios_mode() const {
-  if (graphics_mode_ && graphics_ && graphics_->bios_mode() >= 0) return graphics_->bios_mode();
+  if (in_graphics_mode() && graphics_->bios_mode() >= 0) return graphics_->bios_mode();
+  if (!in_graphics_mode() && mode_ > 7) return is_monochrome(config_.adapter) ? 7 : 3;
   return mode_;
 }
 
+void Machine::attach_graphics(GraphicsDisplay* g) {
+  graphics_ = g;
+  seen_mode_sets_ = g ? g->mode_sets() : 0;
+  update_mouse_screen();
+}
+
+void Machine::sync_display() {
+  if (!graphics_ || graphics_->mode_sets() == seen_mode_sets_) return;
+  seen_mode_sets_ = graphics_->mode_sets();
+  if (in_graphics_mode()) {
+    mode_ = graphics_->bios_mode() >= 0 ? graphics_->bios_mode() : mode_;
+  } else {
+    mode_ = is_monochrome(config_.adapter) ? 7 : 3;
+    screen_.reset(80, 25, char_height_for(config_.adapter, 25));
+  }
+  update_mouse_screen();
+  if (host_) host_->video_mode_changed(*this);
+}
+
 VideoState Machine::video_state() const {
-  int cols = graphics_mode_ ? (graphics_ ? graphics_->width() / 8 : 80) : screen_.columns();
+  int cols = in_graphics_mode() ? graphics_->width() / 8 : screen_.columns();
   return VideoState{bios_mode(), cols, 0};
 }
 
 bool Machine::set_text_rows(int rows) {
-  if (graphics_mode_) return false;
+  if (in_graphics_mode()) return false;
   bool ok = rows == 25 || (rows == 43 && (config_.adapter == Adapter::Ega || config_.adapter == Adapter::Vga)) ||
             (rows == 50 && config_.adapter == Adapter::Vga);
   if (!ok) return false;
@@ -185,6 +208,7 @@ void Machine::outportb(uint16_t port, uint8_t value) {
 // --- keyboard ------------------------------------------------------------------------------------
 
 void Machine::wait_for_key() {
+  sync_display();
   while (!keyboard_.ready()) {
     if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
     host_->idle(*this, Idle{Wait::Key});
@@ -192,6 +216,7 @@ void Machine::wait_for_key() {
 }
 
 void Machine::poll_host() {
+  sync_display();
   if (host_) host_->idle(*this, Idle{Wait::Poll});
 }
 
@@ -225,6 +250,7 @@ std::optional<uint16_t> Machine::bios_key_ready_enhanced() {
 }
 
 int Machine::getch() {
+  sync_display();
   while (!keyboard_.char_ready()) {
     if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
     host_->idle(*this, Idle{Wait::Key});
@@ -318,17 +344,17 @@ int Machine::cell_width() const {
 }
 
 int Machine::display_width() const {
-  if (graphics_mode_ && graphics_) return graphics_->width();
+  if (in_graphics_mode()) return graphics_->width();
   return screen_.columns() * cell_width() * (screen_.columns() == 40 ? 2 : 1);
 }
 
 int Machine::display_height() const {
-  if (graphics_mode_ && graphics_) return graphics_->height();
+  if (in_graphics_mode()) return graphics_->height();
   return screen_.rows() * screen_.char_height();
 }
 
 void Machine::update_mouse_screen() {
-  if (graphics_mode_ && graphics_) {
+  if (in_graphics_mode()) {
     mouse_.set_screen(std::max(graphics_->width(), 640), graphics_->height(), 1, 1);
   } else {
     // 40-column modes keep the 640-unit width with two units a column more.

@@ -70,13 +70,17 @@ class Machine {
   // nothing changed, when the adapter cannot show the mode.
   bool set_video_mode(int mode);
   VideoState video_state() const;
-  bool in_graphics_mode() const { return graphics_mode_; }
+  bool in_graphics_mode() const { return graphics_ && graphics_->in_graphics(); }
   // 25 rows, or 43 (EGA, VGA) or 50 (VGA) with the 8 x 8 font; false otherwise.
   bool set_text_rows(int rows);
   std::optional<EgaInfo> ega_info() const;
   // Function 10h/03h: bit 7 of the attribute blinks (true) or brightens the background.
   void set_blink(bool on) { screen_.set_blink_enabled(on); }
-  void attach_graphics(GraphicsDisplay* g) { graphics_ = g; }
+  void attach_graphics(GraphicsDisplay* g);
+  // Takes notice of mode sets the graphics library made by itself (the text screen is
+  // cleared when it went back to text, the mouse follows the new screen).  The machine
+  // does it before every wait; hosts may call it before painting.
+  void sync_display();
   GraphicsDisplay* graphics() const { return graphics_; }
   // The segment of text memory for this adapter: 0B000h monochrome, else 0B800h.
   uint16_t text_segment() const { return is_monochrome(config_.adapter) ? 0xB000 : 0xB800; }
@@ -168,7 +172,7 @@ class Machine {
   GraphicsDisplay* graphics_ = nullptr;
   int mode_ = 3;
   int bios_mode() const;
-  bool graphics_mode_ = false;
+  uint64_t seen_mode_sets_ = 0;
   int bells_ = 0;
   uint8_t print_screen_status_ = 0;
   unsigned status_reads_ = 0;

@@ -100,8 +100,13 @@ class FakeGraphics : public GraphicsDisplay {
   bool supports(int mode, Adapter a) const override {
     return (mode == 0x10 && (a == Adapter::Vga || a == Adapter::Ega)) || (mode == 0x108 && a == Adapter::Hercules);
   }
-  int bios_mode() const override { return mode_ == 0x108 ? 7 : -1; }
-  void set_mode(int mode) override { mode_ = mode; }
+  int bios_mode() const override { return mode_ == 0x108 ? 7 : mode_; }
+  void set_mode(int mode) override {
+    mode_ = mode;
+    ++sets_;
+  }
+  bool in_graphics() const override { return mode_ > 7; }
+  uint64_t mode_sets() const override { return sets_; }
   int width() const override { return 640; }
   int height() const override { return 350; }
   void render(Frame& out) const override {
@@ -109,6 +114,7 @@ class FakeGraphics : public GraphicsDisplay {
     std::fill(out.pixels.begin(), out.pixels.end(), 0xFF0000AAu);
   }
   int mode_ = -1;
+  uint64_t sets_ = 0;
 };
 
 TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
@@ -133,6 +139,23 @@ TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
   ASSERT_TRUE(m.set_video_mode(3));
   EXPECT_FALSE(m.in_graphics_mode());
   EXPECT_EQ(m.display_width(), 720);
+
+  // The graphics library leaves and enters graphics by itself (restorecrtmode,
+  // setgraphmode): the machine notices at its next wait.
+  m.screen().cputs("old");
+  ASSERT_TRUE(m.set_video_mode(0x10));
+  g.set_mode(3);
+  EXPECT_FALSE(m.in_graphics_mode());
+  m.keyboard().type('k');
+  EXPECT_EQ(m.getch(), 'k');
+  EXPECT_EQ(m.screen().cell(1, 1).ch, ' ');  // cleared as the BIOS did
+  EXPECT_EQ(m.video_state().mode, 3);
+  g.set_mode(0x10);
+  EXPECT_TRUE(m.in_graphics_mode());
+  m.sync_display();
+  EXPECT_EQ(m.video_state().mode, 0x10);
+  EXPECT_EQ(m.mouse().screen_height(), 350);
+  ASSERT_TRUE(m.set_video_mode(3));
 
   // Hercules graphics has no BIOS mode of its own: the BIOS still reports 7.
   Machine herc(with_adapter(Adapter::Hercules));
