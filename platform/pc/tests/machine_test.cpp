@@ -212,6 +212,23 @@ TEST(Machine, ExitCodeAndCurrentMachine) {
   EXPECT_EQ(run(m, [] { return 9; }), 9);
 }
 
+TEST(Machine, BiosKeyServiceThroughTheConsoleCalls) {
+  Machine m;
+  run(m, [&] {
+    EXPECT_EQ(bioskey(1), 0);  // nothing waits (and no host to ask)
+    m.keyboard().tap(scan::Down, true);
+    EXPECT_EQ(bioskey(1), 0x5000);  // classic service: the grey key without its E0h
+    EXPECT_EQ(bioskey(0x11), 0x50E0);
+    EXPECT_EQ(bioskey(0), 0x5000);
+    m.keyboard().tap(scan::ScrollLock, false, shift::Ctrl);
+    EXPECT_EQ(bioskey(1), -1);
+    EXPECT_EQ(bioskey(0), 0);
+    m.keyboard().tap(scan::CapsLock);
+    EXPECT_EQ(bioskey(2) & shift::CapsLock, shift::CapsLock);
+    return 0;
+  });
+}
+
 TEST(Machine, VirtualTimeMovesOnlyWithDelays) {
   Machine m(Config{}, Clock(Clock::Kind::Virtual, 3600 * 1000));
   auto t0 = m.gettime();
