@@ -88,7 +88,7 @@ void sympy_time(benchmark::State& state, const fs::path& netlist) {
   const char* python = std::getenv("PYTHON3");
   std::string script = std::string(SUITE_SOURCE) + "/symbolic/bench/sympy_det_time.py";
   std::string cmd = std::string(python && *python ? python : "python3") + " '" + script + "' '" +
-                    netlist.string() + "' 3";
+                    netlist.string() + "' 1";
   for (auto _ : state) {
     double seconds = -1;
     if (FILE* p = popen(cmd.c_str(), "r")) {
