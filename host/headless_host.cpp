@@ -1,0 +1,241 @@
+#include "host/headless_host.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "host/png_writer.h"
+
+namespace host {
+
+namespace {
+
+struct KeyName {
+  uint8_t scan;
+  bool grey;
+};
+
+const std::map<std::string, KeyName>& key_names() {
+  using namespace pc::scan;
+  static const std::map<std::string, KeyName> names = [] {
+    std::map<std::string, KeyName> n = {
+        {"enter", {Enter, false}}, {"esc", {Esc, false}}, {"tab", {Tab, false}},
+        {"bksp", {Backspace, false}}, {"backspace", {Backspace, false}}, {"space", {Space, false}},
+        {"up", {Up, true}}, {"down", {Down, true}}, {"left", {Left, true}}, {"right", {Right, true}},
+        {"home", {Home, true}}, {"end", {End, true}}, {"pgup", {PgUp, true}}, {"pgdn", {PgDn, true}},
+        {"ins", {Ins, true}}, {"del", {Del, true}},
+        {"kp7", {Home, false}}, {"kp8", {Up, false}}, {"kp9", {PgUp, false}}, {"kp4", {Left, false}},
+        {"kp5", {Kp5, false}}, {"kp6", {Right, false}}, {"kp1", {End, false}}, {"kp2", {Down, false}},
+        {"kp3", {PgDn, false}}, {"kp0", {Ins, false}}, {"kpdot", {Del, false}},
+        {"kpplus", {KpPlus, false}}, {"kpminus", {KpMinus, false}}, {"kpstar", {KpStar, false}},
+        {"kpslash", {Slash, true}}, {"kpenter", {Enter, true}},
+        {"capslock", {CapsLock, false}}, {"numlock", {NumLock, false}},
+        {"scrolllock", {ScrollLock, false}}, {"prtsc", {KpStar, true}},
+        {"f11", {F11, false}}, {"f12", {F12, false}}};
+    for (int i = 0; i < 10; ++i) n["f" + std::to_string(i + 1)] = {uint8_t(F1 + i), false};
+    // Letters, digits and punctuation by their keys (for modifier combinations).
+    const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
+    for (int r = 0; r < 4; ++r)
+      for (int i = 0; rows[r][i]; ++i) n[std::string(1, rows[r][i])] = {uint8_t(first[r] + i), false};
+    return n;
+  }();
+  return names;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(uint8_t(c)));
+  return s;
+}
+
+int parse_int(const std::string& s, const std::string& body) {
+  try {
+    std::size_t used = 0;
+    int v = std::stoi(s, &used);
+    if (used == s.size()) return v;
+  } catch (const std::exception&) {
+  }
+  throw std::invalid_argument("script: bad number in {" + body + "}");
+}
+
+int button_number(const std::string& s, const std::string& body) {
+  std::string b = lower(s);
+  if (b == "left") return 0;
+  if (b == "right") return 1;
+  if (b == "middle") return 2;
+  throw std::invalid_argument("script: unknown mouse button in {" + body + "}");
+}
+
+}  // namespace
+
+HeadlessHost::Token HeadlessHost::parse_token(const std::string& body) {
+  std::istringstream in(body);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty()) throw std::invalid_argument("script: empty token {}");
+  std::string head = lower(words[0]);
+  Token t{};
+  if (head == "wait" || head == "time") {
+    if (words.size() != 2) throw std::invalid_argument("script: {" + body + "} wants one number");
+    t.kind = head == "wait" ? Token::Kind::Wait : Token::Kind::Time;
+    t.a = parse_int(words[1], body);
+    if (t.a < 0) throw std::invalid_argument("script: negative number in {" + body + "}");
+    return t;
+  }
+  if (head == "mouse") {
+    if (words.size() != 3) throw std::invalid_argument("script: {" + body + "} wants x and y");
+    t.kind = Token::Kind::MouseMove;
+    t.a = parse_int(words[1], body);
+    t.b = parse_int(words[2], body);
+    return t;
+  }
+  if ((head == "down" || head == "up" || head == "click") && (words.size() == 2 || head == "click")) {
+    if (words.size() != 2) throw std::invalid_argument("script: {" + body + "} wants a button");
+    t.kind = Token::Kind::MouseButton;
+    t.a = button_number(words[1], body);
+    t.b = head == "down" ? 1 : head == "up" ? 0 : 2;
+    return t;
+  }
+  if (head == "snap") {
+    t.kind = Token::Kind::Snap;
+    t.name = words.size() > 1 ? words[1] : "";
+    return t;
+  }
+  if (words.size() != 1) throw std::invalid_argument("script: unknown token {" + body + "}");
+  if (head == "ctrlbreak") {
+    t.kind = Token::Kind::Key;
+    t.scan = pc::scan::ScrollLock;
+    t.modifiers = pc::shift::Ctrl;
+    return t;
+  }
+  // Modifiers joined with "+" in front of a key name ("Ctrl+Alt+X"; "+" itself is the
+  // key when it stands last: "Shift++").
+  std::string rest = words[0];
+  for (;;) {
+    auto plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 == rest.size()) break;
+    std::string mod = lower(rest.substr(0, plus));
+    if (mod == "shift") t.modifiers |= pc::shift::LeftShift;
+    else if (mod == "ctrl") t.modifiers |= pc::shift::Ctrl;
+    else if (mod == "alt") t.modifiers |= pc::shift::Alt;
+    else break;
+    rest = rest.substr(plus + 1);
+  }
+  auto it = key_names().find(lower(rest));
+  if (it == key_names().end()) throw std::invalid_argument("script: unknown key {" + body + "}");
+  t.kind = Token::Kind::Key;
+  t.scan = it->second.scan;
+  t.grey = it->second.grey;
+  return t;
+}
+
+HeadlessHost::HeadlessHost(std::string_view script) {
+  auto char_token = [](char c) {
+    Token t{};
+    t.kind = Token::Kind::Char;
+    t.ch = c;
+    return t;
+  };
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    char c = script[i];
+    if (c == '\n' || c == '\r') continue;
+    if (c == '{') {
+      if (i + 1 < script.size() && script[i + 1] == '{') {
+        tokens_.push_back(char_token('{'));
+        ++i;
+        continue;
+      }
+      auto close = script.find('}', i + 1);
+      if (close == std::string_view::npos) throw std::invalid_argument("script: \"{\" without \"}\"");
+      tokens_.push_back(parse_token(std::string(script.substr(i + 1, close - i - 1))));
+      i = close;
+      continue;
+    }
+    if (uint8_t(c) < 32 || uint8_t(c) > 126)
+      throw std::invalid_argument("script: a character without a key (code " + std::to_string(uint8_t(c)) + ")");
+    tokens_.push_back(char_token(c));
+  }
+}
+
+void HeadlessHost::deliver(pc::Machine& m, const Token& t) {
+  switch (t.kind) {
+    case Token::Kind::Char: m.keyboard().type(t.ch); break;
+    case Token::Kind::Key: m.keyboard().tap(t.scan, t.grey, t.modifiers); break;
+    case Token::Kind::Wait: pending_waits_ = t.a; break;
+    case Token::Kind::Time: m.clock().advance(uint64_t(t.a)); break;
+    case Token::Kind::MouseMove: m.mouse().host_move(t.a, t.b); break;
+    case Token::Kind::MouseButton:
+      if (t.b != 0) m.mouse().host_button(t.a, true);
+      if (t.b != 1) m.mouse().host_button(t.a, false);
+      break;
+    case Token::Kind::Snap:
+      if (on_snap) on_snap(m, t.name);
+      break;
+  }
+}
+
+void HeadlessHost::idle(pc::Machine& m, const pc::Idle& idle) {
+  if (idle.why == pc::Wait::Delay) {
+    // A real clock really waits; the virtual one has moved on already.
+    if (!m.clock().is_virtual() && m.clock().now_ms() < idle.until_ms)
+      std::this_thread::sleep_for(std::chrono::milliseconds(idle.until_ms - m.clock().now_ms()));
+    return;
+  }
+  if (idle.why == pc::Wait::Key) ++waits_;
+  else ++polls_;
+  for (;;) {
+    if (pending_waits_ > 0) {
+      --pending_waits_;
+      return;
+    }
+    if (next_ >= tokens_.size()) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
+    const Token& t = tokens_[next_++];
+    deliver(m, t);
+    // Snapshots and waits take no turn of their own: a snapshot sees the screen as the
+    // program left it before this wait, and {wait N} is N empty turns from this one.
+    if (t.kind != Token::Kind::Snap && t.kind != Token::Kind::Wait) return;
+  }
+}
+
+std::vector<std::string> text_rows(const pc::Machine& m) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= m.screen().rows(); ++r) rows.push_back(m.screen().row_text(r));
+  return rows;
+}
+
+std::vector<std::string> utf8_rows(const pc::Machine& m) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= m.screen().rows(); ++r) rows.push_back(pc::cp437_to_utf8(m.screen().row_text(r)));
+  return rows;
+}
+
+std::vector<uint8_t> attribute_row(const pc::Machine& m, int row) {
+  std::vector<uint8_t> a;
+  for (int c = 1; c <= m.screen().columns(); ++c) a.push_back(m.screen().cell(c, row).attr);
+  return a;
+}
+
+std::string dump_screen(const pc::Machine& m) {
+  std::string out;
+  char hex[4];
+  for (int r = 1; r <= m.screen().rows(); ++r) {
+    out += pc::cp437_to_utf8(m.screen().row_text(r)) + "\n";
+    for (uint8_t a : attribute_row(m, r)) {
+      std::snprintf(hex, sizeof hex, "%02X", a);
+      out += hex;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+bool write_screen_png(const pc::Machine& m, const std::filesystem::path& path, std::string* error) {
+  pc::Frame f;
+  m.render(f, true, true);
+  return write_png(path, f, error);
+}
+
+}  // namespace host

@@ -1,0 +1,81 @@
+// The headless host: the emulated PC without a window, for tests and scripts.  Keys
+// come from a script, each delivered only when the program waits for a key or polls an
+// empty keyboard (so programs that throw typed-ahead keys away see them as a user typed
+// them); the screen comes back as text rows with attributes, and as a PNG.  When the
+// script has run out and the program wants input again, the program is ended cleanly
+// (pc::ProgramEnd with reason ScriptEnded).
+//
+// Script: characters stand for themselves (typed with Shift where needed; line ends in
+// the script are ignored), and tokens in braces are one delivery each:
+//   {Enter} {Esc} {Tab} {Bksp} {Space} {F1}..{F12}
+//   {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del}   the grey keys
+//   {Kp0}..{Kp9} {KpDot} {KpPlus} {KpMinus} {KpStar} {KpSlash} {KpEnter}  the keypad
+//   {Shift+F6} {Ctrl+Left} {Alt+Q} {Ctrl+Alt+X}     modifiers held around a key
+//   {CapsLock} {NumLock} {ScrollLock}               the lock keys (toggle their state)
+//   {CtrlBreak} {PrtSc}
+//   {wait N}      the next N times the program waits or polls, nothing comes
+//   {time MS}     the virtual clock moves on MS milliseconds
+//   {mouse X Y}   the pointer moves to X, Y (the driver's co-ordinates)
+//   {down left} {up left} {click left}   a mouse button (left, right, middle)
+//   {snap NAME}   calls on_snap(NAME) with the screen as it is (no delivery)
+//   {{            a "{" typed
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/machine.h"
+
+namespace host {
+
+class HeadlessHost : public pc::Host {
+ public:
+  // Throws std::invalid_argument naming a token it does not know.
+  explicit HeadlessHost(std::string_view script = {});
+
+  void idle(pc::Machine& m, const pc::Idle& idle) override;
+  void beep(pc::Machine& m, int hz, int ms) override { ++beeps_; }
+
+  // Tokens not yet delivered.
+  std::size_t remaining() const { return tokens_.size() - next_; }
+  int beeps() const { return beeps_; }
+  // How often the program waited for a key or polled an empty keyboard.
+  int waits() const { return waits_; }
+  int polls() const { return polls_; }
+
+  std::function<void(pc::Machine&, const std::string& name)> on_snap;
+
+ private:
+  struct Token {
+    enum class Kind { Char, Key, Wait, Time, MouseMove, MouseButton, Snap } kind;
+    char ch = 0;
+    uint8_t scan = 0;
+    bool grey = false;
+    uint8_t modifiers = 0;
+    int a = 0, b = 0;  // wait count / time / x, y / button, action
+    std::string name;
+  };
+  static Token parse_token(const std::string& body);
+  void deliver(pc::Machine& m, const Token& t);
+
+  std::vector<Token> tokens_;
+  std::size_t next_ = 0;
+  int pending_waits_ = 0;
+  int beeps_ = 0, waits_ = 0, polls_ = 0;
+};
+
+// The screen's rows as code page 437 bytes (trailing blanks kept) and as UTF-8.
+std::vector<std::string> text_rows(const pc::Machine& m);
+std::vector<std::string> utf8_rows(const pc::Machine& m);
+// The attributes of a row, one byte a cell.
+std::vector<uint8_t> attribute_row(const pc::Machine& m, int row);
+// A readable dump: each row's text (UTF-8) and under it its attributes in hex.
+std::string dump_screen(const pc::Machine& m);
+// The display as a PNG (blinking cells and the cursor in their visible phase).
+bool write_screen_png(const pc::Machine& m, const std::filesystem::path& path, std::string* error = nullptr);
+
+}  // namespace host

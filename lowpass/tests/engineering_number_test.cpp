@@ -1,0 +1,128 @@
+// Engineering-number entry and display, and the run time's number text beneath them.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "lowpass/basic_number.h"
+#include "lowpass/engineering_number.h"
+
+namespace lowpass {
+namespace {
+
+TEST(FormatEngineeringValue, Cases) {
+  const struct {
+    float value;
+    int digits;
+    const char* unit;
+    std::string expected;
+  } cases[] = {
+      {1000, 4, "Hz", " 1.000 kHz"},
+      {10000, 4, "", " 10.00 k"},
+      {4.7e-9f, 4, "F", " 4.700 nF"},
+      {0.5f, 4, "", " 500.0 m"},
+      {999.96f, 4, "", " 1000."},       // the rounding is not carried into the next prefix
+      {1e13f, 4, "Hz", " 1E+13Hz"},     // beyond the prefixes: the plain value
+      {0, 4, "F", ""},
+      {-2500, 4, "", "-2.500 k"},
+      {1.5e-6f, 4, "F", " 1.500 \xE6" "F"},
+      {2.2e-15f, 3, "F", " 2.20 fF"},
+      {123456, 3, "", " 123. k"},
+      {47500, 6, "", " 47.5000 k"},
+      {3.3e9f, 4, "Hz", " 3.300 GHz"},
+      {1e-18f, 4, "F", " 1E-18F"},
+      {1, 4, " V/V", " 1.000 V/V"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engineeringText(c.value, c.digits, c.unit), c.expected) << c.value;
+}
+
+TEST(FormatEngineeringValue, ValuesThatAreNotFiniteEndAtOnce) {
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::infinity(), 4, "Hz"), " InfHz");
+  EXPECT_EQ(engineeringText(-std::numeric_limits<float>::infinity(), 4, ""), "-Inf");
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::quiet_NaN(), 4, "F"), " NaNF");
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::denorm_min(), 4, "F"),
+            " 1.401298E-45F");
+}
+
+struct Recorder : EngineeringOutput {
+  int column = 17;
+  std::vector<std::pair<int, std::string>> screen, printer;
+  int currentColumn() const override { return column; }
+  void writeScreen(int c, std::string_view t) override { screen.emplace_back(c, t); }
+  void writePrinter(int c, std::string_view t) override { printer.emplace_back(c, t); }
+};
+
+TEST(FormatEngineeringValue, WritesOnScreenAndOnPaperWhilePrinting) {
+  Recorder out;
+  formatEngineeringValue(2.2e-6f, 57, 4, "F", 0, out);
+  formatEngineeringValue(2.2e-6f, 0, 4, "F", 2, out);
+  formatEngineeringValue(0, 9, 4, "", 1, out);  // 0 leaves its column empty
+  ASSERT_EQ(out.screen.size(), 2u);
+  EXPECT_EQ(out.screen[0], std::make_pair(57, std::string(" 2.200 \xE6" "F")));
+  EXPECT_EQ(out.screen[1].first, 17);
+  ASSERT_EQ(out.printer.size(), 1u);
+  EXPECT_EQ(out.printer[0], std::make_pair(17, std::string(" 2.200 uF")));
+}
+
+TEST(ParseEngineeringValue, Cases) {
+  const struct {
+    const char* entry;
+    float value;
+    const char* text;
+  } cases[] = {
+      {"4.7n", 4.7e-9f, " 4.7E-09"}, {"1k", 1000, " 1000"},     {"2e3", 2000, " 2000"},
+      {"10M", 1e7f, " 1E+07"},       {"10m", 0.01f, " .01"},    {"abc", 0, " 0"},
+      {"-6283.2", -6283.2f, "-6283.2"}, {"1e", 1, " 1"},        {"22p", 22e-12f, " 2.2E-11"},
+      {"3.3u", 3.3e-6f, " .0000033"}, {"3.3U", 3.3e-6f, " .0000033"}, {"1G", 1e9f, " 1E+09"},
+      {"1g", 1e9f, " 1E+09"},        {"2T", 2e12f, " 2E+12"},   {"5f", 5e-15f, " 5E-15"},
+      {"5F", 5e-15f, " 5E-15"},      {"100K", 1e5f, " 100000"}, {"1.5.3", 1.5f, " 1.5"},
+      {".5", 0.5f, " .5"},           {"k", 0, " 0"},            {"", 0, " 0"},
+      {"12kx", 12, " 12"},           {"1/30", 1, " 1"},
+  };
+  RecordingErrorHandler errors;
+  for (const auto& c : cases) {
+    std::string entry = c.entry;
+    EXPECT_FLOAT_EQ(parseEngineeringValue(entry, errors), c.value) << c.entry;
+    EXPECT_EQ(entry, c.text) << c.entry;
+  }
+  std::string micro = "47\xE6";
+  EXPECT_FLOAT_EQ(parseEngineeringValue(micro, errors), 47e-6f);
+  EXPECT_TRUE(errors.codes.empty());
+}
+
+TEST(ParseEngineeringValue, ValuesBeyondSinglePrecisionReportOverflow) {
+  RecordingErrorHandler errors;
+  for (const char* e : {"1e39", "1e300T", "9e99999999999", "-5e40"}) {
+    std::string entry = e;
+    EXPECT_EQ(parseEngineeringValue(entry, errors), 0) << e;
+    EXPECT_EQ(entry, " 0");
+  }
+  EXPECT_EQ(errors.codes, (std::vector<int>(4, kOverflow)));
+  std::string tiny = "1e-99999";
+  EXPECT_EQ(parseEngineeringValue(tiny, errors), 0);
+}
+
+TEST(BasicNumberText, Cases) {
+  const std::pair<float, const char*> cases[] = {
+      {1000, " 1000"},           {0.5f, " .5"},           {-2.5f, "-2.5"},
+      {1.0f / 3, " .3333333"},   {0.01234567f, " 1.234567E-02"}, {1e7f, " 1E+07"},
+      {9999999, " 9999999"},     {1e13f, " 1E+13"},       {0, " 0"},
+      {123.456f, " 123.456"},    {4.7e-9f, " 4.7E-09"},   {0.001f, " .001"},
+  };
+  for (auto [v, text] : cases) EXPECT_EQ(basicNumberText(v), text) << v;
+}
+
+TEST(ReadBasicNumber, IgnoresBlanksAndStopsAtTheFirstStranger) {
+  EXPECT_DOUBLE_EQ(readBasicNumber(" 1 000"), 1000);
+  EXPECT_DOUBLE_EQ(readBasicNumber("+2.5e+2x"), 250);
+  EXPECT_DOUBLE_EQ(readBasicNumber("-.25"), -0.25);
+  EXPECT_DOUBLE_EQ(readBasicNumber("3D2"), 300);
+  EXPECT_DOUBLE_EQ(readBasicNumber("-"), 0);
+  EXPECT_DOUBLE_EQ(readBasicNumber("."), 0);
+  EXPECT_DOUBLE_EQ(readBasicNumber("7e+"), 7);
+}
+
+}  // namespace
+}  // namespace lowpass

@@ -1,0 +1,168 @@
+// The simulated processor: program memory, the register file of the four models
+// (PIC16C54, 16C57, 16C71, 16C84), address resolution and the special registers,
+// the data EEPROM and the A/D converter, and the execution cycle with its prescaler,
+// timer, watchdog, stack and interrupts.  The front panel owns one and draws its
+// register objects; everything runs without a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mcusim/pic_display.h"
+#include "mcusim/pic_reg.h"
+#include "mcusim/tcode.h"
+
+namespace mcusim {
+
+inline constexpr int PageSize = 512;
+inline constexpr int first_g_reg = 8;
+inline constexpr uint16_t EmptyWord = 0xFFFF;
+
+// Status shown in the panel (`Stat`).
+enum RunStatus : int { STAT_SLEEP = 0, STAT_STOP = 1, STAT_RUN = 2, STAT_STEP = 3 };
+
+class PicCore {
+ public:
+  PicCore();
+  PicCore(const PicCore&) = delete;
+  PicCore& operator=(const PicCore&) = delete;
+
+  void set_display(PicDisplay* d) { display_ = d; }
+
+  // ---- model parameters
+  int16_t Processor = 54;
+  int16_t LastAddr = 511;
+  int16_t LastReg = 31;
+  int16_t LastStack = 1;
+  int16_t InstBits = 12;
+  int16_t ROMLines = 32;
+  bool is12() const { return Processor < 60; }
+  int reset_vector() const { return is12() ? LastAddr : 0; }
+
+  // ---- program memory
+  std::array<uint16_t, 2048> Prog;
+  std::array<uint16_t, 2048> Lines;
+  int ProgLoad = 0;
+
+  // ---- register objects
+  std::array<std::unique_ptr<PicReg>, 256> RGS;
+  std::array<PicReg, 5> OPT;  // TRIS A, B, C, W, OPTION (12-bit)
+  std::array<std::unique_ptr<PicReg>, 8> STK;
+  uint8_t Stkptr = 0;
+  PicReg I_reg, ALU, ICNTR, WDT;
+
+  // ---- pins and peripherals
+  uint8_t IN_A = 0, IN_B = 0, IN_C = 0;
+  std::array<uint8_t, 4> IN_AN{};
+  std::array<uint8_t, 4> AN_BITS{1, 1, 1, 1};
+  int ANCLK = 5;
+  std::array<uint8_t, 64> EEProm{};
+  uint8_t EEState = 0;
+  int16_t EECnt = 0;
+  uint8_t ADState = 0;
+  uint16_t ADCnt = 0;
+  uint32_t Rate = 256;
+  uint32_t Prescaler = 0;
+  int GF = 0, OGF = 0;
+
+  // ---- settings (read from the settings file by the panel)
+  bool CFG = false;     // a settings file was read
+  int WDOG = 0;         // watchdog enabled
+  float Freq = 20.0f;   // oscillator frequency
+  int MHZ = 1;          // unit: 1 MHz, 0 kHz
+  // The trace sampling interval in instructions; only 1, 10, 100 and 1000 are
+  // accepted (anything else leaves it unchanged and returns false).
+  bool set_TScale(int scale);
+  int TScale() const { return TScale_; }
+
+  // ---- execution state
+  Tcode Ta, Tb;
+  int AOP = 0;
+  int Stat = STAT_STOP;
+  int State = 0;
+  int TIME = 0;
+  int scol = 0;
+  int FNOP = 0;
+  int ILen = 0;
+  bool RTD1 = false, RTD2 = false, WTD1 = false, WTD2 = false;
+
+  // ---- register file
+  uint32_t read_sys_reg(int addr);
+  void write_sys_reg(int addr, int dest, uint32_t value);
+  void set_status(uint32_t mask, int bit);
+  void set_state(PicReg* r) {
+    if (!r || !track_) return;
+    r->active = 1;
+    if (!r->chng) {
+      r->chng = 1;
+      dirty_.push_back(r);
+    }
+  }
+  void reset_state();
+
+  // ---- models
+  void Under60(int clear, int model);
+  void Over60();
+  void PIC54I();
+  // The model commands of the panel: 54, 57, 71 or 84; the model in use does nothing.
+  void select_model(int model);
+  void Mclr_reg();
+  void Rtcc_reg();
+
+  // ---- execution
+  Tcode TransInst(uint16_t word);  // decoded, with its text
+  void ExeInst(const Tcode& t);
+  void PicMachine();
+  void Prescale();
+  void IncPC();
+  void Fetch();
+  void IntHandle();
+  void ADCnvt();
+
+  // Runs `PicMachine` while `State` is set (a SLEEP clears it), at most `max_steps`
+  // times, stopping early when the PC reaches `target` (-1: no target).  Returns
+  // the number of instructions run.  The panel's run modes call it in slices.
+  uint64_t run(uint64_t max_steps, int target = -1);
+
+  // ---- short names for the panel and tests
+  uint32_t& PC() { return RGS[2]->value; }
+  uint32_t& W() { return OPT[3].value; }
+  uint32_t& STATUS() { return RGS[3]->value; }
+  PicReg& option_reg() { return is12() ? OPT[4] : *RGS[129]; }
+  PicReg& timer_reg() { return *RGS[1]; }
+
+ private:
+  Tcode decode(uint16_t word) const;
+  void text_of(Tcode& t) const;
+  void mark(PicReg& r) { set_state(&r); }
+  void push();
+  void pop();
+  void second_cycle();
+  void eeprom_step();
+  void adc_step();
+  void bsf_hook(int index, int bit);
+  int resolve(int addr, bool& indf_zero) const;
+  void build_under60(int model);
+  void build_over60();
+  void clear_program();
+  void rebuild_dirty();
+  void refresh_displays();
+  uint32_t port_read(uint32_t tris, uint8_t in, uint32_t latch) const {
+    return ((tris & in) | (~tris & latch)) & 0xFF;
+  }
+
+  PicDisplay* display_ = nullptr;
+  PicDisplay null_display_;
+  PicDisplay& disp() { return display_ ? *display_ : null_display_; }
+  bool showing() const { return TScale_ == 1 || Stat == STAT_STEP; }
+  int TScale_ = 1;
+  // While nothing is drawn (fast run) the change marks are not kept; the panel
+  // redraws every register, forced, when the run stops.
+  bool track_ = true;
+  bool int_pending_ = false;
+  std::vector<PicReg*> dirty_;  // registers whose `chng` is set
+};
+
+}  // namespace mcusim

@@ -1,0 +1,229 @@
+// The assembler: symbols, numbers, operand checks, error lines, directives, the
+// object file.
+#include <gtest/gtest.h>
+
+#include "mcusim/assembler.h"
+#include "mcusim/intel_hex.h"
+#include "mcusim/tests/cross_tools.h"
+#include "platform/base/files.h"
+
+using namespace mcusim;
+using mcusim::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Asm {
+  explicit Asm(int model) { core.select_model(model); }
+  // Assembles `lines`; returns the errors.
+  int run(std::vector<std::string> lines, const std::string& name = "prog.asm") {
+    src.lines = std::move(lines);
+    src.file_name = tmp.dir / name;
+    messages.clear();
+    AsmHooks hooks;
+    hooks.message = [this](const std::string& t, const std::string& m, bool) { messages.push_back(t + "|" + m); };
+    result = Assemble(src, core, tab, nSym, MODFLAG, hooks);
+    return result.nErrors;
+  }
+  std::string error_after(size_t line) const {
+    return line + 1 < src.lines.size() ? src.lines[line + 1] : std::string();
+  }
+  TempDir tmp;
+  PicCore core;
+  SourceText src;
+  SymTab tab;
+  int nSym = 0;
+  bool MODFLAG = false;
+  AsmResult result;
+  std::vector<std::string> messages;
+};
+
+TEST(Numbers, Conversion) {
+  struct Case { const char* text; int rc; long value; } cases[] = {
+      {"12", 0, 12}, {"0FFH", 0, 255}, {"0ffh", 0, 255}, {"101B", 0, 5}, {"'A'", 0, 65},
+      {"-5", 0, -5}, {"4095", 0, 4095}, {"4096", E_RANGE, 0}, {"1000H", E_RANGE, 0},
+      {"99999999999999999999", E_RANGE, 0}, {"12X", E_SYNTAX, 0}, {"102B", E_SYNTAX, 0},
+      {"1G", E_SYNTAX, 0}, {"-", E_SYNTAX, 0}, {"H", E_SYNTAX, 0}};
+  for (auto k : cases) {
+    long v = 0;
+    EXPECT_EQ(CvtNum(k.text, v), k.rc) << k.text;
+    if (k.rc == 0) {
+      EXPECT_EQ(v, k.value) << k.text;
+    }
+  }
+}
+
+TEST(Assembler, EncodesOperandsAndReportsErrors) {
+  struct Case { int model; const char* line; int word; const char* error; } cases[] = {
+      {54, " MOVF 12,w", 0x20C, nullptr},
+      {54, " MOVF 12 , F", 0x22C, nullptr},
+      {54, " movf 12 , 1", 0x22C, nullptr},
+      {54, " MOVF 12,X", -1, "Expected Symbol F or W"},
+      {54, " MOVLW 'A'", 0xC41, nullptr},
+      {54, " MOVLW 100H", -1, "Value Too Large For Field"},
+      {54, " MOVLW 101B", 0xC05, nullptr},
+      {54, " MOVLW 0FFH", 0xCFF, nullptr},
+      {54, " MOVLW FFH", -1, "Duplicate or Undefined Label"},
+      {54, " MOVLW", -1, "Syntax Error"},
+      {54, " TRIS 8", -1, "Value Too Large For Field"},
+      {54, " TRIS 6", 0x006, nullptr},
+      {54, " GOTO 600", 0xA00 | 88, nullptr},
+      {54, " GOTO 5000", -1, "Value Too Large For Field"},
+      {54, " GOTO 12Q", -1, "Syntax Error"},
+      {54, " BSF 3,7", 0x5E3, nullptr},
+      {54, " BSF 3,8", -1, "Value Too Large For Field"},
+      {54, " CLRF 32", -1, "Value Too Large For Field"},
+      {54, " CALL 1FFH", 0x9FF, nullptr},
+      {54, " RETURN", -1, "Invalid Instruction"},
+      {54, " FROB 1", -1, "Invalid Instruction"},
+      {84, " OPTION", -1, "Invalid Instruction"},
+      {84, " MOVWF 127", 0x00FF, nullptr},
+      {84, " MOVWF 128", -1, "Value Too Large For Field"},
+      {84, " BCF 3,5", 0x1283, nullptr},
+      {84, " GOTO 7FFH ; far", 0x2FFF, nullptr},
+      {84, " ADDLW 5", 0x3E05, nullptr},
+      {84, " RETLW 0", 0x3400, nullptr},
+      {84, " RESET 0", -1, "Invalid Instruction"},
+  };
+  for (auto k : cases) {
+    Asm a(k.model);
+    int errors = a.run({k.line});
+    if (k.error) {
+      EXPECT_EQ(errors, 1) << k.line;
+      EXPECT_EQ(a.error_after(0), std::string("***ERROR*** ") + k.error) << k.line;
+      EXPECT_EQ(a.core.ProgLoad, 0) << k.line;
+    } else {
+      EXPECT_EQ(errors, 0) << k.line << " " << a.error_after(0);
+      EXPECT_EQ(a.core.Prog[0], k.word) << k.line;
+      EXPECT_EQ(a.core.ProgLoad, 1);
+    }
+  }
+}
+
+TEST(Assembler, LabelsAndEquates) {
+  Asm a(54);
+  EXPECT_EQ(a.run({"X EQU 5", "Y = 7", " TRIS X", "START: GOTO LATER", "LATER MOVLW Y", " GOTO START",
+                   " RESET START", " CALL X"}),
+            1);
+  EXPECT_EQ(a.error_after(7), "***ERROR*** Duplicate or Undefined Label");  // CALL wants an address label
+  Asm b(54);
+  ASSERT_EQ(b.run({"X EQU 5", "Y = 7", " TRIS X", "START: GOTO LATER", "LATER MOVLW Y", " GOTO START",
+                   " RESET START"}),
+            0);
+  EXPECT_EQ(b.core.Prog[0], 0x005);
+  EXPECT_EQ(b.core.Prog[1], 0xA02);
+  EXPECT_EQ(b.core.Prog[2], 0xC07);
+  EXPECT_EQ(b.core.Prog[3], 0xA01);
+  EXPECT_EQ(b.core.Prog[511], 0xA01);
+  EXPECT_EQ(b.core.Lines[511], 6);
+  EXPECT_EQ(b.core.Lines[2], 4);
+  EXPECT_EQ(b.nSym, 4);
+  ASSERT_EQ(b.tab.Chain.size(), 4u);
+  EXPECT_EQ(b.tab.Chain[1].equate, "7");
+  EXPECT_EQ(b.tab.Chain[3].value, 2);
+  EXPECT_EQ(b.core.PC(), 511u);  // reset after a clean assembly
+
+  Asm c(54);
+  EXPECT_EQ(c.run({"LOOP NOP", "loop NOP", "Z EQU", " GOTO NOWHERE"}), 2);
+  EXPECT_EQ(c.src.lines[2], "***ERROR*** Duplicate or Undefined Label");
+  EXPECT_EQ(c.src.lines[4], "***ERROR*** Expected Label = String");
+}
+
+TEST(Assembler, ErrorLinesVanishAtTheNextAssembly) {
+  Asm a(84);
+  EXPECT_EQ(a.run({" MOVLW 300", " NOP"}), 1);
+  ASSERT_EQ(a.src.lines.size(), 3u);
+  EXPECT_EQ(a.src.lines[1], "***ERROR*** Value Too Large For Field");
+  a.src.lines[0] = " MOVLW 30";
+  std::vector<std::string> again = a.src.lines;
+  EXPECT_EQ(a.run(again), 0);
+  EXPECT_EQ(a.src.lines, (std::vector<std::string>{" MOVLW 30", " NOP"}));
+  EXPECT_EQ(a.messages.back(), "Assembler|Assembled 2 Lines\r\n0 Errors");
+}
+
+TEST(Assembler, OrgAndHexRecords) {
+  Asm a(84);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20; ++i) lines.push_back(" MOVLW " + std::to_string(i));
+  ASSERT_EQ(a.run(lines), 0);
+  auto hex = suite::read_file(a.tmp.dir / "prog.hex");
+  ASSERT_TRUE(hex);
+  auto recs = suite::split_lines(*hex);
+  ASSERT_EQ(recs.size(), 4u);  // 16, 16 and 8 bytes, and the end record
+  EXPECT_EQ(recs[0].substr(0, 9), ":10000000");
+  EXPECT_EQ(recs[1].substr(0, 9), ":10001000");
+  EXPECT_EQ(recs[2].substr(0, 9), ":08002000");
+  EXPECT_EQ(recs[3], ":00000001FF");
+  EXPECT_NE(hex->find("\r\n"), std::string::npos);
+
+  Asm b(54);
+  ASSERT_EQ(b.run({" MOVLW 5", " TRIS 6"}), 0);
+  EXPECT_EQ(*suite::read_file(b.tmp.dir / "prog.hex"), ":04000000050C0600E5\r\n:00000001FF\r\n");
+
+  Asm c(54);
+  ASSERT_EQ(c.run({" NOP", " ORG 10H", " NOP", " RESET 10H", " NOP"}), 0);
+  EXPECT_EQ(*suite::read_file(c.tmp.dir / "prog.hex"),
+            ":020000000000FE\r\n:020020000000DE\r\n:0203FE00100AE3\r\n:020022000000DC\r\n:00000001FF\r\n");
+}
+
+TEST(Assembler, ObjectFileNeverReplacesItsSource) {
+  Asm a(54);
+  fs::path src = a.tmp.dir / "prog.HEX";
+  suite::write_file_atomic(src, " NOP\n");
+  EXPECT_EQ(a.run({" NOP"}, "prog.HEX"), 0);
+  EXPECT_FALSE(a.result.object_written);
+  EXPECT_EQ(*suite::read_file(src), " NOP\n");
+  EXPECT_EQ(a.messages.front(), "FILE ERROR|CANNOT MAKE OBJECT FILE ON THIS DISK");
+  EXPECT_EQ(a.core.ProgLoad, 1);  // the program is still assembled
+}
+
+TEST(Assembler, ErrorsRemoveTheOldObject) {
+  Asm a(54);
+  ASSERT_EQ(a.run({" NOP"}), 0);
+  EXPECT_TRUE(fs::exists(a.tmp.dir / "prog.hex"));
+  EXPECT_EQ(a.run({" NOP", " MOVLW 300"}), 1);
+  EXPECT_FALSE(fs::exists(a.tmp.dir / "prog.hex"));
+}
+
+TEST(Assembler, ModifiedFlagAccumulates) {
+  Asm a(54);
+  a.src.modified = true;
+  a.src.lines = {" NOP"};
+  a.src.file_name = a.tmp.dir / "p.asm";
+  Assemble(a.src, a.core, a.tab, a.nSym, a.MODFLAG);
+  EXPECT_TRUE(a.MODFLAG);
+  EXPECT_FALSE(a.src.modified);
+  Assemble(a.src, a.core, a.tab, a.nSym, a.MODFLAG);  // a second assembly keeps it
+  EXPECT_TRUE(a.MODFLAG);
+}
+
+TEST(Assembler, Include) {
+  Asm a(84);
+  fs::create_directories(a.tmp.dir / "Sub");
+  suite::write_file_atomic(a.tmp.dir / "Sub" / "Defs.Inc", "COUNT EQU 12\r\n MOVLW 7\r\n");
+  ASSERT_EQ(a.run({" INCLUDE \"sub\\defs.inc\"", " MOVWF COUNT"}), 0) << a.error_after(0);
+  EXPECT_EQ(a.core.Prog[0], 0x3007);
+  EXPECT_EQ(a.core.Prog[1], 0x008C);
+  EXPECT_EQ(a.core.Lines[0], 0);
+
+  EXPECT_EQ(a.run({" INCLUDE \"missing.inc\""}), 1);
+  EXPECT_EQ(a.error_after(0), "***ERROR*** Invalid File Name");
+  EXPECT_EQ(a.run({" INCLUDE missing.inc"}), 1);
+  EXPECT_EQ(a.error_after(0), "***ERROR*** Invalid File Name");
+
+  suite::write_file_atomic(a.tmp.dir / "bad.inc", " MOVLW 999\n FROB 2\n");
+  EXPECT_EQ(a.run({" INCLUDE \"bad.inc\"", " NOP"}), 2);
+  EXPECT_EQ(a.src.lines, (std::vector<std::string>{" INCLUDE \"bad.inc\"",
+                                                   "***ERROR*** Include File Contains Errors", " NOP"}));
+}
+
+TEST(IntelHex, ExampleRecord) {
+  HexWriter h;
+  h.add(0, 0x0C05);
+  h.add(1, 0x0006);
+  EXPECT_EQ(h.finish(), ":04000000050C0600E5\r\n:00000001FF\r\n");
+  EXPECT_EQ(MakeHex(0xABCD, 2), "CD");
+  EXPECT_EQ(MakeHex(0x1F, 4), "001F");
+}
+
+}  // namespace

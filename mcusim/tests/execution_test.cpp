@@ -1,0 +1,301 @@
+// The execution cycle: ALU rows and flags, skips, jumps and the stack, the
+// prescaler, timer and watchdog, interrupts, and what the display is told.
+#include <gtest/gtest.h>
+
+#include "mcusim/pic_core.h"
+
+using namespace mcusim;
+
+namespace {
+
+struct Machine {
+  explicit Machine(int model) {
+    c.select_model(model);
+    c.PC() = 0;
+    for (size_t i = 0; i < c.Prog.size(); ++i) c.Prog[i] = 0;
+  }
+  void load(std::initializer_list<uint16_t> words, size_t at = 0) {
+    for (uint16_t w : words) c.Prog[at++] = w;
+  }
+  void run(int n) {
+    c.State = 1;
+    c.run(static_cast<uint64_t>(n));
+  }
+  PicCore c;
+};
+
+constexpr uint32_t C = 1, DC = 2, Z = 4;
+
+TEST(Alu, RowsAndFlags) {
+  // 14-bit words on register 0x20 with W preset; the result lands in W (d = 0) or f.
+  struct Case {
+    const char* what;
+    uint16_t word;
+    uint32_t w, f, c_in;
+    uint32_t result, flags, alu;
+  } cases[] = {
+      {"SUBWF 25-10", 0x0220, 0x10, 0x25, 0, 0x15, C | DC, 0x115},
+      {"SUBWF 05-10", 0x0220, 0x10, 0x05, 0, 0xF5, DC, 0xF5},
+      {"SUBWF 03-05", 0x0220, 0x05, 0x03, 0, 0xFE, 0, 0xFE},
+      {"SUBWF equal", 0x0220, 0x42, 0x42, 0, 0x00, C | DC | Z, 0x100},
+      {"ADDWF 80+80", 0x0720, 0x80, 0x80, 0, 0x00, C | Z, 256},
+      {"ADDWF 0F+01", 0x0720, 0x01, 0x0F, 0, 0x10, DC, 0x10},
+      {"DECF 0", 0x0320, 0, 0x00, 0, 0xFF, 0, 0xFFFFFFFF},
+      {"DECF 1", 0x0320, 0, 0x01, 0, 0x00, Z, 0},
+      {"IORWF", 0x0420, 0x0F, 0xF0, 0, 0xFF, 0, 0xFF},
+      {"ANDWF", 0x0520, 0x0F, 0xF0, 0, 0x00, Z, 0},
+      {"XORWF", 0x0620, 0xFF, 0x0F, 0, 0xF0, 0, 0xF0},
+      {"COMF", 0x0920, 0, 0x0F, 0, 0xF0, 0, 0xF0},
+      {"INCF FF", 0x0A20, 0, 0xFF, 0, 0x00, Z, 0},
+      {"RRF C in", 0x0C20, 0, 0x02, C, 0x81, 0, 0x81},
+      {"RRF C out", 0x0C20, 0, 0x01, 0, 0x00, C, 0},
+      {"RLF C in", 0x0D20, 0, 0x40, C, 0x81, 0, 0x81},
+      {"RLF C out", 0x0D20, 0, 0x80, 0, 0x00, C, 0x100},
+      {"SWAPF", 0x0E20, 0, 0x5A, 0, 0xA5, 0, 0x5A5},
+      {"SUBLW 25-10", 0x3C25, 0x10, 0, 0, 0x15, C | DC, 0x115},
+      {"ADDLW 80+80", 0x3E80, 0x80, 0, 0, 0x00, C | Z, 256},
+      {"IORLW", 0x3800, 0x00, 0, 0, 0x00, Z, 0},
+      {"ANDLW", 0x39F0, 0x3C, 0, 0, 0x30, 0, 0x30},
+      {"XORLW", 0x3AFF, 0x0F, 0, 0, 0xF0, 0, 0xF0},
+      {"MOVF 0", 0x0820, 0x55, 0x00, 0, 0x00, Z, 12345},
+  };
+  for (const Case& k : cases) {
+    Machine m(84);
+    PicCore& c = m.c;
+    c.W() = k.w;
+    c.RGS[0x20]->value = k.f;
+    c.STATUS() = 0x18 | k.c_in;
+    c.ALU.value = 12345;
+    m.load({k.word});
+    m.run(1);
+    EXPECT_EQ(c.W(), k.result) << k.what;
+    EXPECT_EQ(c.STATUS() & 7, k.flags) << k.what;
+    EXPECT_EQ(c.ALU.value, k.alu) << k.what;
+    EXPECT_EQ(c.ICNTR.value, 1u) << k.what;
+  }
+}
+
+TEST(Alu, FlagsOverrideAResultWrittenToStatus) {
+  Machine m(84);
+  m.c.W() = 0x00;
+  m.c.STATUS() = 0x18;
+  m.load({0x0A83});  // INCF STATUS,F: 0x19, then Z computed from 0x19 (clear)
+  m.run(1);
+  EXPECT_EQ(m.c.STATUS(), 0x19u);
+  m.load({0x0183});  // CLRF STATUS: stored 0x18, then Z set
+  m.c.PC() = 0;
+  m.run(1);
+  EXPECT_EQ(m.c.STATUS(), 0x1Cu);
+}
+
+TEST(Skips, TakeTwoCyclesAndSkipTheWord) {
+  struct Case { const char* what; uint16_t word; uint32_t f; bool skip; } cases[] = {
+      {"DECFSZ 1", 0x0BA0, 1, true},   {"DECFSZ 2", 0x0BA0, 2, false},
+      {"INCFSZ FF", 0x0FA0, 0xFF, true}, {"INCFSZ 0", 0x0FA0, 0, false},
+      {"BTFSC clear", 0x1820, 0xFE, true}, {"BTFSC set", 0x1820, 0x01, false},
+      {"BTFSS set", 0x1C20, 0x01, true},  {"BTFSS clear", 0x1C20, 0x00, false},
+  };
+  for (const Case& k : cases) {
+    Machine m(84);
+    m.c.RGS[0x20]->value = k.f;
+    m.load({k.word, 0x3077, 0x0000});  // the skipped word would load W
+    m.run(1);
+    EXPECT_EQ(m.c.ICNTR.value, k.skip ? 2u : 1u) << k.what;
+    EXPECT_EQ(m.c.PC(), k.skip ? 2u : 1u) << k.what;
+    m.run(1);
+    EXPECT_EQ(m.c.W() == 0x77, !k.skip) << k.what;
+  }
+}
+
+TEST(Jumps, TwelveBitPagesAndCalls) {
+  Machine m(57);
+  m.c.STATUS() = 0x18 | 0x20;  // PA0: page 1
+  m.load({0x945});             // CALL 45h
+  m.run(1);
+  EXPECT_EQ(m.c.PC(), 0x245u);
+  EXPECT_EQ(m.c.STK[0]->value, 1u);
+  EXPECT_EQ(m.c.ICNTR.value, 2u);
+  m.load({0xBFF}, 0x245);  // GOTO 1FFh within page 1
+  m.run(1);
+  EXPECT_EQ(m.c.PC(), 0x3FFu);
+  m.load({0x812}, 0x3FF);  // RETLW 12h
+  m.run(1);
+  EXPECT_EQ(m.c.PC(), 1u);
+  EXPECT_EQ(m.c.W(), 0x12u);
+  EXPECT_EQ(m.c.ICNTR.value, 6u);
+}
+
+TEST(Jumps, StackIsCircular) {
+  Machine m(84);
+  for (int i = 0; i < 9; ++i) m.load({static_cast<uint16_t>(0x2000 | (0x10 * (i + 1)))}, static_cast<size_t>(0x10 * i));
+  m.run(9);  // nine nested calls
+  EXPECT_EQ(m.c.Stkptr, 1);
+  EXPECT_EQ(m.c.STK[0]->value, 0x81u);  // the ninth return address replaced the first
+  Machine t(54);
+  for (int i = 0; i < 3; ++i) t.load({static_cast<uint16_t>(0x900 | (0x10 * (i + 1)))}, static_cast<size_t>(0x10 * i));
+  t.run(3);
+  EXPECT_EQ(t.c.Stkptr, 1);
+  EXPECT_EQ(t.c.STK[0]->value, 0x21u);
+  t.load({0x0800}, 0x30);  // RETLW: pops the third return address
+  t.run(1);
+  EXPECT_EQ(t.c.PC(), 0x21u);
+}
+
+TEST(Timer, PrescalerRates) {
+  // OPTION 0x08: prescaler on the watchdog; the timer advances every cycle, one
+  // cycle late.  OPTION 0x00: every second cycle.
+  struct Case { uint32_t option; int cycles; uint32_t tmr; } cases[] = {
+      {0x08, 1, 0}, {0x08, 2, 1}, {0x08, 10, 9}, {0x00, 2, 0}, {0x00, 3, 1}, {0x00, 10, 4}, {0x01, 10, 2}};
+  for (auto k : cases) {
+    Machine m(84);
+    m.c.RGS[129]->value = k.option;
+    m.c.Rate = 2u << (k.option & 7);
+    m.run(k.cycles);
+    EXPECT_EQ(m.c.timer_reg().value, k.tmr) << k.option << " " << k.cycles;
+  }
+}
+
+TEST(Timer, LoweredRateDoesNotStall) {
+  Machine m(84);
+  m.c.RGS[129]->value = 0x07;  // 1:256
+  m.c.Rate = 256;
+  m.run(100);
+  m.c.STATUS() |= 0x20;
+  m.load({0x3000, 0x0081}, 100);  // MOVLW 0; MOVWF OPTION: 1:2
+  m.c.STATUS() &= ~0x20u;
+  m.c.RGS[3]->value |= 0x20;
+  m.run(2);
+  m.c.STATUS() &= ~0x20u;
+  uint32_t before = m.c.timer_reg().value;
+  m.run(8);
+  EXPECT_GE(m.c.timer_reg().value - before, 3u);
+}
+
+TEST(Timer, TwelveBitExternalEdges) {
+  Machine m(54);
+  m.c.OPT[4].value = 0x28;  // T0CS, PSA: every edge counts
+  m.c.Rtcc_reg();
+  m.run(2);
+  EXPECT_EQ(m.c.timer_reg().value, 1u);
+  m.c.OPT[4].value = 0x20;  // through the prescaler, 1:2
+  m.c.Rate = 2;
+  m.c.Prescaler = 0;
+  m.c.Rtcc_reg();
+  m.run(2);
+  EXPECT_EQ(m.c.timer_reg().value, 1u);
+  m.c.Rtcc_reg();
+  m.run(2);
+  EXPECT_EQ(m.c.timer_reg().value, 2u);
+}
+
+TEST(Timer, WatchdogTimeoutRestartsAtZero) {
+  Machine m(84);
+  m.c.WDOG = 1;
+  m.c.WDT.value = 0xFFFFFFFE;
+  m.c.RGS[129]->value = 0x00;  // prescaler on the timer: a watchdog tick every cycle
+  m.load({0x3011}, 0);         // MOVLW 11h at 0
+  m.load({0x3022, 0x3033, 0x3044}, 50);
+  m.c.PC() = 50;
+  m.run(2);  // the tick requested in the first cycle lands in the second
+  EXPECT_EQ(m.c.WDT.value, 0xFFFFFFFFu);
+  m.run(1);
+  EXPECT_EQ(m.c.W(), 0x11u);
+  EXPECT_EQ(m.c.PC(), 1u);
+}
+
+TEST(Interrupts, TimerOverflowEntersAtFour) {
+  Machine m(84);
+  m.c.RGS[11]->value = 0xA0;  // GIE, T0IE
+  m.c.RGS[129]->value = 0x08;
+  m.c.timer_reg().value = 0xFF;
+  m.run(1);  // request made in this cycle
+  EXPECT_EQ(m.c.PC(), 1u);
+  m.run(1);  // the tick wraps the timer: T0IF, and the interrupt at the end
+  EXPECT_EQ(m.c.PC(), 4u);
+  EXPECT_EQ(m.c.STK[0]->value, 2u);
+  EXPECT_EQ(m.c.RGS[11]->value, 0x24u);
+  EXPECT_EQ(m.c.ICNTR.value, 6u);
+  m.load({0x110B, 0x0009}, 4);  // BCF INTCON,T0IF; RETFIE
+  m.run(2);
+  EXPECT_EQ(m.c.PC(), 2u);
+  EXPECT_EQ(m.c.RGS[11]->value & 0x80, 0x80u);
+}
+
+TEST(Interrupts, TwelveBitModelsHaveNone) {
+  Machine m(54);
+  m.c.RGS[11]->value = 0xFF;
+  m.run(5);
+  EXPECT_EQ(m.c.PC(), 5u);
+}
+
+TEST(Execution, SleepStopsTheRun) {
+  Machine m(84);
+  m.load({0x3001, 0x0063, 0x3002});
+  m.c.State = 1;
+  EXPECT_EQ(m.c.run(100), 2u);
+  EXPECT_EQ(m.c.Stat, STAT_SLEEP);
+  EXPECT_EQ(m.c.STATUS() & 0x18, 0x10u);
+  EXPECT_EQ(m.c.PC(), 2u);
+}
+
+TEST(Execution, TimeScaleDefaultsToOneAndAcceptsOnlyPowersOfTen) {
+  PicCore c;
+  EXPECT_EQ(c.TScale(), 1);
+  for (int bad : {0, -1, 5, 20, 10000}) EXPECT_FALSE(c.set_TScale(bad));
+  EXPECT_EQ(c.TScale(), 1);
+  for (int good : {1000, 100, 10, 1}) {
+    EXPECT_TRUE(c.set_TScale(good));
+    EXPECT_EQ(c.TScale(), good);
+  }
+}
+
+struct Recorder : PicDisplay {
+  int ir = 0, mem = 0, regs = 0, samples = 0, blinks = 0;
+  std::string last;
+  void IRPrint(const Tcode& t) override { ++ir; last = t.TxtStr.data(); }
+  void MemPrint(const Tcode&) override { ++mem; }
+  void RegStat(bool) override { ++regs; }
+  void IOhist() override { ++samples; }
+  void StatPrint(int, bool) override { ++blinks; }
+};
+
+TEST(Execution, DisplayIsSkippedWhenRunningFast) {
+  Machine m(84);
+  Recorder r;
+  m.c.set_display(&r);
+  m.load({0x3005});
+  m.run(1);
+  EXPECT_EQ(r.ir, 1);
+  EXPECT_EQ(r.last, "MOVLW    5h");
+  EXPECT_EQ(r.regs, 1);
+  EXPECT_EQ(r.samples, 1);
+  r = Recorder{};
+  m.c.set_TScale(100);
+  m.c.Stat = STAT_RUN;
+  m.run(1000);
+  EXPECT_EQ(r.ir + r.mem + r.regs, 0);
+  EXPECT_EQ(r.samples, 10);
+  EXPECT_EQ(r.blinks, 2);
+}
+
+TEST(Decoder, TextsAndFields) {
+  struct Case { int model; uint16_t word; const char* text; } cases[] = {
+      {54, 0x000, "NOP"}, {54, 0x002, "OPTION"}, {54, 0x006, "TRIS  B"}, {54, 0x02C, "MOVWF  f12"},
+      {54, 0x1EC, "ADDWF  f12,f12"}, {54, 0x1CC, "ADDWF  f12,W"}, {54, 0x5EC, "BSF  f12, 7h"},
+      {54, 0xBFF, "GOTO  1ffh"}, {54, 0xC41, "MOVLW   41h"}, {54, 0x001, "NOP"},
+      {84, 0x0008, "RETURN"}, {84, 0x0009, "RETFIE"}, {84, 0x3E05, "ADDLW    5h"},
+      {84, 0x2FFF, "GOTO  7ffh"}, {84, 0x008C, "MOVWF  f12"}, {84, 0x3B00, "NOP"},
+  };
+  for (auto k : cases) {
+    PicCore c;
+    c.select_model(k.model);
+    EXPECT_STREQ(c.TransInst(k.word).TxtStr.data(), k.text) << std::hex << k.word;
+  }
+  PicCore c;
+  c.select_model(84);
+  c.STATUS() |= 0x20;
+  EXPECT_EQ(c.TransInst(0x0085).f, 0x85);
+  EXPECT_STREQ(c.TransInst(0x0085).TxtStr.data(), "MOVWF  f133");
+}
+
+}  // namespace

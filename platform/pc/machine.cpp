@@ -1,0 +1,333 @@
+#include "platform/pc/machine.h"
+
+#include <thread>
+
+namespace pc {
+
+namespace {
+
+Machine* g_current = nullptr;
+
+// The character height of the text font for an adapter and a row count.
+int char_height_for(Adapter a, int rows) {
+  if (rows > 25) return 8;
+  switch (a) {
+    case Adapter::Vga: return 16;
+    case Adapter::Ega:
+    case Adapter::Mda:
+    case Adapter::Hercules: return 14;
+    default: return 8;
+  }
+}
+
+}  // namespace
+
+Machine::Machine(Config config, Clock clock)
+    : config_(std::move(config)),
+      clock_(clock),
+      mouse_(config_.mouse),
+      dos_(config_.drives),
+      printer_(config_.lpt1, config_.lpt1_fails) {
+  if (auto p = dos_.host_path("LPT1.PRN")) printer_.set_default_file(*p);
+  mode_ = is_monochrome(config_.adapter) ? 7 : 3;
+  screen_.reset(80, 25, char_height_for(config_.adapter, 25));
+  screen_.on_bell = [this] { beep(); };
+  update_mouse_screen();
+}
+
+Machine::~Machine() {
+  if (g_current == this) g_current = nullptr;
+}
+
+// --- video BIOS ------------------------------------------------------------------------
+
+bool Machine::set_video_mode(int mode) {
+  mode &= 0x7F;
+  bool mono = is_monochrome(config_.adapter);
+  bool text = mode <= 3 || mode == 7;
+  if (config_.adapter == Adapter::None) return false;
+  if (text) {
+    if (mode == 7 ? !mono : mono) return false;
+    graphics_mode_ = false;
+    mode_ = mode;
+    int cols = mode <= 1 ? 40 : 80;
+    screen_.reset(cols, 25, char_height_for(config_.adapter, 25));
+  } else {
+    if (!graphics_ || !graphics_->supports(mode, config_.adapter)) return false;
+    graphics_->set_mode(mode);
+    graphics_mode_ = true;
+    mode_ = mode;
+  }
+  update_mouse_screen();
+  if (host_) host_->video_mode_changed(*this);
+  return true;
+}
+
+VideoState Machine::video_state() const {
+  int cols = graphics_mode_ ? (graphics_ ? graphics_->width() / 8 : 80) : screen_.columns();
+  return VideoState{mode_, cols, 0};
+}
+
+bool Machine::set_text_rows(int rows) {
+  if (graphics_mode_) return false;
+  bool ok = rows == 25 || (rows == 43 && (config_.adapter == Adapter::Ega || config_.adapter == Adapter::Vga)) ||
+            (rows == 50 && config_.adapter == Adapter::Vga);
+  if (!ok) return false;
+  screen_.reset(screen_.columns(), rows, char_height_for(config_.adapter, rows));
+  update_mouse_screen();
+  if (host_) host_->video_mode_changed(*this);
+  return true;
+}
+
+std::optional<EgaInfo> Machine::ega_info() const {
+  if (config_.adapter != Adapter::Ega && config_.adapter != Adapter::Vga) return std::nullopt;
+  return EgaInfo{false, 256};
+}
+
+// --- memory --------------------------------------------------------------------------------
+
+uint8_t Machine::peekb(uint16_t segment, uint16_t offset) const {
+  uint32_t lin = uint32_t(segment) * 16 + offset;
+  auto word = [](uint16_t w, uint32_t at) { return uint8_t(at & 1 ? w >> 8 : w & 0xFF); };
+  if (lin >= 0x400 && lin < 0x500) {
+    uint32_t o = lin - 0x400;
+    bool mono = is_monochrome(config_.adapter);
+    uint16_t equipment = uint16_t(0x4000 | 0x0200 | 0x0003 | ((mono ? 3 : 2) << 4));
+    int cols = video_state().columns;
+    switch (o) {
+      case 0x10: case 0x11: return word(equipment, o);
+      case 0x13: case 0x14: return word(640, o - 0x13);
+      case 0x17: return keyboard_.shift_state();
+      case 0x18: return keyboard_.held_state();
+      case 0x49: return uint8_t(mode_);
+      case 0x4A: case 0x4B: return word(uint16_t(cols), o - 0x4A);
+      case 0x4C: case 0x4D:
+        return word(uint16_t(screen_.columns() * screen_.rows() * 2 <= 4096 ? 4096 : 8192), o - 0x4C);
+      case 0x4E: case 0x4F: return 0;
+      case 0x50: return uint8_t(screen_.cursor_column() - 1);
+      case 0x51: return uint8_t(screen_.cursor_row() - 1);
+      case 0x60: return screen_.cursor_end();
+      case 0x61: return screen_.cursor_start();
+      case 0x62: return 0;
+      case 0x63: case 0x64: return word(mono ? 0x3B4 : 0x3D4, o - 0x63);
+      case 0x65: return uint8_t(screen_.blink_enabled() ? 0x29 : 0x09);
+      case 0x66: return 0x30;
+      case 0x6C: case 0x6D: case 0x6E: case 0x6F: return uint8_t(clock_.bios_ticks() >> (8 * (o - 0x6C)));
+      case 0x71: return keyboard_.break_flag() ? 0x80 : 0;
+      case 0x84:
+        return config_.adapter == Adapter::Ega || config_.adapter == Adapter::Vga ? uint8_t(screen_.rows() - 1) : 0;
+      case 0x85: case 0x86: return word(uint16_t(screen_.char_height()), o - 0x85);
+      default: return 0;
+    }
+  }
+  if (lin == 0x500) return print_screen_status_;
+  uint32_t base = uint32_t(text_segment()) * 16;
+  if (lin >= base && lin < base + screen_.memory_size()) return screen_.memory()[lin - base];
+  return 0xFF;
+}
+
+uint16_t Machine::peekw(uint16_t segment, uint16_t offset) const {
+  return uint16_t(peekb(segment, offset) | (peekb(segment, uint16_t(offset + 1)) << 8));
+}
+
+void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
+  uint32_t lin = uint32_t(segment) * 16 + offset;
+  if (lin == 0x500) {
+    print_screen_status_ = value;
+    return;
+  }
+  if (lin == 0x417) {  // programs set the lock states through the shift byte
+    keyboard_.set_locks(value & shift::CapsLock, value & shift::NumLock, value & shift::ScrollLock);
+    return;
+  }
+  uint32_t base = uint32_t(text_segment()) * 16;
+  if (lin >= base && lin < base + screen_.memory_size()) {
+    screen_.memory()[lin - base] = value;
+    screen_.touch();
+  }
+}
+
+// --- keyboard ------------------------------------------------------------------------------------
+
+void Machine::wait_for_key() {
+  while (!keyboard_.ready()) {
+    if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
+    host_->idle(*this, Idle{Wait::Key});
+  }
+}
+
+void Machine::poll_host() {
+  if (host_) host_->idle(*this, Idle{Wait::Poll});
+}
+
+uint16_t Machine::bios_read_key() {
+  wait_for_key();
+  return keyboard_.take()->classic_word();
+}
+
+uint16_t Machine::bios_read_key_enhanced() {
+  wait_for_key();
+  return keyboard_.take()->word;
+}
+
+KeyEvent Machine::read_key_event() {
+  wait_for_key();
+  return *keyboard_.take();
+}
+
+std::optional<uint16_t> Machine::bios_key_ready() {
+  if (!keyboard_.ready()) poll_host();
+  auto e = keyboard_.peek();
+  if (!e) return std::nullopt;
+  return e->classic_word();
+}
+
+std::optional<uint16_t> Machine::bios_key_ready_enhanced() {
+  if (!keyboard_.ready()) poll_host();
+  auto e = keyboard_.peek();
+  if (!e) return std::nullopt;
+  return e->word;
+}
+
+int Machine::getch() {
+  while (!keyboard_.char_ready()) {
+    if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
+    host_->idle(*this, Idle{Wait::Key});
+  }
+  return *keyboard_.take_char();
+}
+
+int Machine::getche() {
+  int c = getch();
+  if (c != 0) screen_.putch(uint8_t(c));
+  return c;
+}
+
+bool Machine::kbhit() {
+  if (!keyboard_.char_ready()) poll_host();
+  return keyboard_.char_ready();
+}
+
+std::string Machine::read_line(int max) {
+  std::string line;
+  for (;;) {
+    int c = getch();
+    if (c == 0) {  // extended keys take no part in line input
+      getch();
+      continue;
+    }
+    if (c == 13) {
+      screen_.tty_write("\n");
+      return line;
+    }
+    if (c == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        screen_.cputs("\b \b");
+      }
+      continue;
+    }
+    if (c < 32) continue;
+    if (int(line.size()) >= max) {
+      beep();
+      continue;
+    }
+    line.push_back(char(c));
+    screen_.putch(uint8_t(c));
+  }
+}
+
+bool Machine::take_ctrl_break() {
+  if (!keyboard_.break_flag()) poll_host();
+  bool b = keyboard_.break_flag();
+  keyboard_.clear_break_flag();
+  return b;
+}
+
+// --- mouse, time, sound ---------------------------------------------------------------------------
+
+Mouse::Position Machine::poll_mouse() {
+  poll_host();
+  return mouse_.position();
+}
+
+void Machine::delay(unsigned ms) {
+  if (clock_.is_virtual()) {
+    clock_.advance(ms);
+    if (host_) host_->idle(*this, Idle{Wait::Delay, clock_.now_ms()});
+    return;
+  }
+  uint64_t until = clock_.now_ms() + ms;
+  while (clock_.now_ms() < until) {
+    if (host_) host_->idle(*this, Idle{Wait::Delay, until});
+    else std::this_thread::sleep_for(std::chrono::milliseconds(until - clock_.now_ms()));
+  }
+}
+
+void Machine::beep(int hz, int ms) {
+  ++bells_;
+  if (host_) host_->beep(*this, hz, ms);
+}
+
+void Machine::exit(int code) { throw ProgramEnd{code, ProgramEnd::Reason::Exit}; }
+
+// --- display -----------------------------------------------------------------------------------------
+
+int Machine::cell_width() const {
+  switch (config_.adapter) {
+    case Adapter::Vga:
+    case Adapter::Mda:
+    case Adapter::Hercules: return 9;
+    default: return 8;
+  }
+}
+
+int Machine::display_width() const {
+  if (graphics_mode_ && graphics_) return graphics_->width();
+  return screen_.columns() * cell_width() * (screen_.columns() == 40 ? 2 : 1);
+}
+
+int Machine::display_height() const {
+  if (graphics_mode_ && graphics_) return graphics_->height();
+  return screen_.rows() * screen_.char_height();
+}
+
+void Machine::update_mouse_screen() {
+  if (graphics_mode_ && graphics_) {
+    mouse_.set_screen(std::max(graphics_->width(), 640), graphics_->height(), 1, 1);
+  } else {
+    // 40-column modes keep the 640-unit width with two units a column more.
+    if (screen_.columns() == 40) mouse_.set_screen(640, screen_.rows() * 8, 16, 8);
+    else mouse_.set_screen(screen_.columns() * 8, screen_.rows() * 8, 8, 8);
+  }
+}
+
+void Machine::mouse_from_pixel(int px, int py) {
+  int w = display_width(), h = display_height();
+  if (w <= 0 || h <= 0) return;
+  mouse_.host_move(int(int64_t(px) * mouse_.screen_width() / w), int(int64_t(py) * mouse_.screen_height() / h));
+}
+
+// --- running a program ---------------------------------------------------------------------------------
+
+Machine* current() { return g_current; }
+
+int run(Machine& m, const std::function<int()>& body) {
+  Machine* previous = g_current;
+  g_current = &m;
+  int code = 0;
+  try {
+    code = body();
+  } catch (const ProgramEnd& end) {
+    code = end.reason == ProgramEnd::Reason::Exit ? end.code : 0;
+  } catch (...) {
+    g_current = previous;
+    m.printer().close();
+    throw;
+  }
+  g_current = previous;
+  m.printer().close();
+  return code;
+}
+
+}  // namespace pc

@@ -1,0 +1,174 @@
+// The emulated PC that the suite's DOS programs run on: the text screen, the video BIOS
+// and its data area, the keyboard, the mouse driver, the clock, the DOS file services
+// and the printer port, behind one object.  A program is written as the sequential
+// program it was; whenever it waits for input the machine pumps its host (host.h), so
+// the program stays single-threaded.
+//
+//   pc::Machine m(pc::Config::from_environment());
+//   m.set_host(&window_or_script);
+//   return pc::run(m, [&] { ...the program, calling m.screen(), m.getch()... });
+//
+// The console calls are also free functions on the current machine (conio.h).
+//
+// Graphics: see display.h.  The graphics library attaches a GraphicsDisplay; the
+// graphics modes then go through set_video_mode() like the text modes, and render()
+// paints the one or the other for the host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/config.h"
+#include "platform/pc/display.h"
+#include "platform/pc/dos_files.h"
+#include "platform/pc/host.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/printer.h"
+#include "platform/pc/text_screen.h"
+
+namespace pc {
+
+// Video BIOS function 0Fh.
+struct VideoState {
+  int mode, columns, page;
+};
+
+// Video BIOS function 12h, BL = 10h: what an EGA or VGA answers.
+struct EgaInfo {
+  bool monochrome;  // a monochrome display attached
+  int memory_kb;    // 64 .. 256
+};
+
+class Machine {
+ public:
+  explicit Machine(Config config = Config{}, Clock clock = Clock{});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const Config& config() const { return config_; }
+  void set_host(Host* host) { host_ = host; }
+  Host* host() const { return host_; }
+
+  TextScreen& screen() { return screen_; }
+  const TextScreen& screen() const { return screen_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Mouse& mouse() { return mouse_; }
+  const Mouse& mouse() const { return mouse_; }
+  Clock& clock() { return clock_; }
+  DosFiles& dos() { return dos_; }
+  Printer& printer() { return printer_; }
+
+  // --- video BIOS -----------------------------------------------------------------
+  // Mode set (function 00h).  Text modes 0 to 3 (40 and 80 columns, colour adapters)
+  // and 7 (monochrome adapters); any other mode goes to the attached graphics display.
+  // False, with nothing changed, when the adapter cannot show the mode.
+  bool set_video_mode(int mode);
+  VideoState video_state() const;
+  bool in_graphics_mode() const { return graphics_mode_; }
+  // 25 rows, or 43 (EGA, VGA) or 50 (VGA) with the 8 x 8 font; false otherwise.
+  bool set_text_rows(int rows);
+  std::optional<EgaInfo> ega_info() const;
+  // Function 10h/03h: bit 7 of the attribute blinks (true) or brightens the background.
+  void set_blink(bool on) { screen_.set_blink_enabled(on); }
+  void attach_graphics(GraphicsDisplay* g) { graphics_ = g; }
+  GraphicsDisplay* graphics() const { return graphics_; }
+  // The segment of text memory for this adapter: 0B000h monochrome, else 0B800h.
+  uint16_t text_segment() const { return is_monochrome(config_.adapter) ? 0xB000 : 0xB800; }
+
+  // --- memory the programs read ---------------------------------------------------
+  // The BIOS data area (0040:0000 to 0040:00FF: equipment word at 10h, shift flags at
+  // 17h and 18h, video mode 49h, columns 4Ah, cursor 50h, cursor shape 60h, page 62h,
+  // CRT controller port 63h, rows - 1 at 84h, character height 85h), the print-screen
+  // status byte at 0050:0000, and text memory at B000h or B800h.  Anything else reads
+  // 0FFh and ignores writes.
+  uint8_t peekb(uint16_t segment, uint16_t offset) const;
+  uint16_t peekw(uint16_t segment, uint16_t offset) const;
+  void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
+
+  // --- keyboard: BIOS service (INT 16h) -----------------------------------------------
+  uint16_t bios_read_key();                     // 00h: waits; grey keys as 0 + scan
+  uint16_t bios_read_key_enhanced();            // 10h: waits; grey keys with 0E0h
+  KeyEvent read_key_event();                    // waits; the word with grey flag and shifts
+  std::optional<uint16_t> bios_key_ready();     // 01h: polls; the next word, not removed
+  std::optional<uint16_t> bios_key_ready_enhanced();  // 11h
+  uint8_t bios_shift_state() const { return keyboard_.shift_state(); }  // 02h
+
+  // --- keyboard: the console's character stream ---------------------------------------
+  int getch();             // waits; an extended key gives 0, then its scan code
+  int getche();            // getch with echo of a plain character
+  bool kbhit();            // polls
+  void ungetch(int c) { keyboard_.unget_char(c); }
+  void flush_keys() { keyboard_.flush(); }
+  // DOS buffered line input (function 0Ah): echoes, Backspace edits, Enter ends (and
+  // moves to the next line); at most `max` characters.
+  std::string read_line(int max = 127);
+  // Ctrl-Break since the last call (the flag is cleared).
+  bool take_ctrl_break();
+
+  // --- mouse ------------------------------------------------------------------------------
+  // Polls the host (the pointer may have moved) and reads the position (function 3).
+  Mouse::Position poll_mouse();
+
+  // --- time ---------------------------------------------------------------------------------
+  TimeOfDay gettime() const { return clock_.time_of_day(); }
+  // Sleeps `ms` milliseconds: a virtual clock moves on at once; a real one lets the host
+  // run until the time has passed.
+  void delay(unsigned ms);
+
+  // --- sound ---------------------------------------------------------------------------------
+  void beep(int hz = 800, int ms = 200);
+  int bell_count() const { return bells_; }
+
+  // --- memory --------------------------------------------------------------------------------
+  uint32_t free_memory() const { return config_.free_memory; }
+
+  // --- end -----------------------------------------------------------------------------------
+  // Ends the program with an exit code (throws ProgramEnd, caught by pc::run).
+  [[noreturn]] void exit(int code);
+
+  // --- display for hosts ---------------------------------------------------------------------
+  // The display's frame: text cells from the glyphs (blinking cells and the cursor shown
+  // in their "on" phase when `blink_on`, `cursor_on`), or the graphics display's frame;
+  // the mouse pointer over it when shown.
+  void render(Frame& out, bool blink_on = true, bool cursor_on = true) const;
+  // The frame's size in pixels for the present mode.
+  int display_width() const;
+  int display_height() const;
+  // Mouse position from a pixel of the frame (hosts turn window positions into this).
+  void mouse_from_pixel(int px, int py);
+
+ private:
+  void wait_for_key();
+  void poll_host();
+  void update_mouse_screen();
+  int cell_width() const;
+
+  Config config_;
+  Clock clock_;
+  TextScreen screen_;
+  Keyboard keyboard_;
+  Mouse mouse_;
+  DosFiles dos_;
+  Printer printer_;
+  Host* host_ = nullptr;
+  GraphicsDisplay* graphics_ = nullptr;
+  int mode_ = 3;
+  bool graphics_mode_ = false;
+  int bells_ = 0;
+  uint8_t print_screen_status_ = 0;
+};
+
+// Runs a DOS program's body on the machine, makes the machine current for the console
+// functions of conio.h while it runs, and returns its exit code: the body's result, the
+// code given to exit(), or 0 when the host ended it (script ended, window closed).
+int run(Machine& m, const std::function<int()>& body);
+
+// The machine of the program that is running (pc::run), or nullptr.
+Machine* current();
+
+}  // namespace pc

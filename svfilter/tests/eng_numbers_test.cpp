@@ -1,0 +1,156 @@
+#include "svfilter/eng_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using svf::EngText;
+using svf::PlainNumber;
+
+TEST(PlainNumber, FixedAndExponentForms) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},           {0.5f, " .5"},         {0.001f, " .001"},
+      {1e-7f, " .0000001"}, {1234.5f, " 1234.5"},  {1000000, " 1000000"},
+      {12345678, " 1.234568E+07"}, {1e7f, " 1E+07"}, {4.7e-9f, " 4.7E-09"},
+      {1e-8f, " 1E-08"},   {0.012345678f, " 1.234568E-02"}, {-2.5f, "-2.5"},
+      {10000, " 10000"},   {0.499f, " .499"},     {159.2f, " 159.2"},
+      // Half-up on the exact float: 12345685 has an eighth digit of exactly 5.
+      {12345685, " 1.234569E+07"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlainNumber(c.v), c.text) << c.v;
+}
+
+TEST(PlainNumber, NonFiniteValuesGetFixedText) {
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(PlainNumber(inf), " INF");
+  EXPECT_EQ(PlainNumber(-inf), "-INF");
+  EXPECT_EQ(PlainNumber(std::nanf("")), " NAN");
+}
+
+TEST(ENGVAL, SuffixesBecomePlainNumbers) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", " 0"},          {"2k2", " 2"},         {"1M", " 1000000"}, {"1m", " .001"},
+      {"3", " 3"},         {"\xE6", " 0"},        {"10k", " 10000"},  {"4.7n", " 4.7E-09"},
+      {"10K", " 10000"},   {"100p", " 1E-10"},    {"2u", " .000002"},   {"1.5\xE6", " .0000015"},
+      {"3G", " 3E+09"},    {"1t", " 1E+12"},      {"5f", " 5E-15"},   {"-2k", "-2000"},
+      {"1e3", " 1000"},      {"1e50", " INF"},    {"abc", " 0"},         {"  12x", " 12"},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.in;
+    svf::ENGVAL(s);
+    EXPECT_EQ(s, c.out) << '"' << c.in << '"';
+  }
+}
+
+TEST(EngText, PrefixesAndDigits) {
+  struct Case {
+    float v;
+    int digits;
+    const char* unit;
+    const char* text;
+  } cases[] = {
+      {1000, 4, "", " 1.000k"},   {159155, 4, "", " 159.2k"}, {1.5e-9f, 4, "F", " 1.500nF"},
+      {47, 4, "", " 47.00"},      {150, 3, "", " 150."},      {1.5f, 3, "", " 1.50"},
+      // The rounding reaches 1000 and the value is not normalised again.
+      {999.96f, 4, "", " 1000."}, {0, 4, "Ohm", "0"},         {-1500, 3, "", "-1.50k"},
+      {2.2e6f, 3, "", " 2.20M"},  {4.7e-6f, 2, "", " 4.7u"},  {3.3e-3f, 3, "", " 3.30m"},
+      // Beyond the prefix table the value is written plainly.
+      {5e12f, 3, "Hz", " 5E+12Hz"}, {2e-16f, 3, "", " 2E-16"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EngText(c.v, c.digits, c.unit), c.text) << c.v;
+}
+
+TEST(EngText, NonFiniteValuesEndWithFixedText) {
+  EXPECT_EQ(EngText(std::numeric_limits<float>::infinity(), 4, "Hz"), " INFHz");
+  EXPECT_EQ(EngText(std::nanf(""), 4, ""), " NAN");
+}
+
+struct Recorder : svf::EngWriter {
+  std::string screen, printer;
+  void Screen(std::string_view t) override { screen += t; }
+  void Printer(std::string_view t) override { printer += t; }
+};
+
+TEST(ENGOUT, DestinationsAndLineForm) {
+  Recorder r;
+  int digits = 4;
+  svf::ENGOUT(1000, digits, "Hz", 0, r);
+  svf::ENGOUT(47, digits, "", 1, r);
+  svf::ENGOUT(47, digits, "", -1, r);
+  EXPECT_EQ(r.screen, " 1.000kHz");
+  EXPECT_EQ(r.printer, " 47.00");
+  digits = -3;
+  svf::ENGOUT(150, digits, "", 1, r);
+  EXPECT_EQ(digits, 3);
+  EXPECT_EQ(r.screen, " 1.000kHz150.\n");
+  EXPECT_EQ(r.printer, " 47.00");
+}
+
+TEST(STD1PCT, Examples) {
+  struct Case {
+    float in, out;
+  } cases[] = {
+      {10000, 10000}, {159155, 158000}, {0.5f, 0.499f}, {1e6f, 1e6f},
+      {44590, 44200}, {0, 0},           {-5, -5},       {97600, 97600},
+      {98800, 97600}, {98801, 100000}, {98799, 97600},
+  };
+  for (const Case& c : cases) {
+    float r = c.in;
+    svf::STD1PCT(r);
+    EXPECT_FLOAT_EQ(r, c.out) << c.in;
+  }
+  float inf = std::numeric_limits<float>::infinity();
+  svf::STD1PCT(inf);
+  EXPECT_TRUE(std::isinf(inf));
+  float nan = std::nanf("");
+  svf::STD1PCT(nan);
+  EXPECT_TRUE(std::isnan(nan));
+}
+
+const int kE96[96] = {
+    100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
+    147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
+    215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
+    316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
+    464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+    681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+
+// Every E96 value in every decade a design uses is a fixed point, every value just
+// above or below one goes to it, and a second rounding changes nothing.
+TEST(STD1PCT, IsTheE96SeriesAndIdempotent) {
+  for (int decade = -1; decade <= 5; ++decade) {
+    const float scale = static_cast<float>(std::pow(10.0, decade));
+    for (int i = 0; i < 96; ++i) {
+      const float v = kE96[i] * scale;
+      float r = v;
+      svf::STD1PCT(r);
+      EXPECT_FLOAT_EQ(r, v) << v;
+      for (float nudge : {0.999f, 1.001f}) {
+        float n = v * nudge;
+        svf::STD1PCT(n);
+        EXPECT_FLOAT_EQ(n, v) << v << " x " << nudge;
+      }
+    }
+  }
+  for (float r = 1.0f; r < 1e7f; r *= 1.0173f) {
+    float once = r;
+    svf::STD1PCT(once);
+    float twice = once;
+    svf::STD1PCT(twice);
+    EXPECT_EQ(once, twice) << r;
+    // Half the widest step of the series (133 to 137).
+    EXPECT_LE(std::fabs(once - r) / r, 0.015f) << r;
+  }
+}
+
+}  // namespace

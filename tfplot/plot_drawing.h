@@ -1,0 +1,23 @@
+// Painting the plotter's pictures through the shared device-context wrapper: the plot
+// window's off-screen bitmap gets the current plot, or the next overlaid curve.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "schematic/paint_context.h"
+#include "tfplot/outcome.h"
+#include "tfplot/picture.h"
+#include "tfplot/plot_context.h"
+
+namespace tfplot {
+
+// Paints `picture` through an open context onto a bitmap of `size` (a clear fills it).
+void paint_picture(paint::PaintContext& dc, const Picture& picture, QSize size);
+
+// Draws the current plot type into the plot window's bitmap, as its repaint does (the
+// window then copies the bitmap to the screen).  Plot types 0 and 7 draw nothing here.  On a refusal (limits at which no axis can be drawn) the
+// bitmap is left as it was and the outcome holds the message.
+Outcome draw_plot(PlotContext& pc, QImage& bitmap);
+
+}  // namespace tfplot
