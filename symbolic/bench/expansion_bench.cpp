@@ -87,7 +87,7 @@ BENCHMARK(BM_ActiveFilter)->DenseRange(0, 2)->ArgName("mode")->Unit(benchmark::k
 void sympy_time(benchmark::State& state, const fs::path& netlist) {
   const char* python = std::getenv("PYTHON3");
   std::string script = std::string(SUITE_SOURCE) + "/symbolic/bench/sympy_det_time.py";
-  std::string cmd = std::string(python && *python ? python : "python3") + " '" + script + "' '" +
+  std::string cmd = std::string(python && *python ? python : SUITE_PYTHON3) + " '" + script + "' '" +
                     netlist.string() + "' 1";
   for (auto _ : state) {
     double seconds = -1;
