@@ -18,13 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using symbolic::SymtraWindow;
 
-QApplication* app() {
-  static int argc = 1;
-  static char name[] = "symtra_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return &a;
-}
+// The tests' application, made by main before any test runs.
+QApplication* app() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class Symtra : public symtest::TempDirTest {
  protected:
@@ -220,3 +215,12 @@ TEST_F(Symtra, ClosingDuringTheExpansionStopsCleanly) {
 }
 
 }  // namespace
+
+// Qt wants its application on main's stack, made before and ended after every test.
+int main(int argc, char** argv) {
+  // Also when the test list is asked for, outside CTest's environment.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
