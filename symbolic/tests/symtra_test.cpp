@@ -145,6 +145,21 @@ TEST_F(Symtra, WithoutArgumentsTheMenuWindow) {
   EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
 }
 
+TEST_F(Symtra, EditAndGraphStartTheirPrograms) {
+  // The text viewer stands in for Notepad; with no file chosen it is started on ".crc".
+  fs::path viewer = dir / "path" / "viewer";
+  fs::copy_file(dir / "path" / "plotwin", viewer);
+  qputenv("SUITE_TEXT_VIEWER", QByteArray(viewer.c_str()));
+  SymtraWindow w(symbolic::CommandLine{});
+  w.action(SymtraWindow::Edit)->trigger();
+  EXPECT_EQ(plotted(), ".crc\n");
+  fs::remove(dir / "plotted");
+  SymtraWindow fresh(symbolic::CommandLine{});
+  fresh.action(SymtraWindow::Graph)->trigger();
+  EXPECT_EQ(plotted(), ".grf\n");
+  qunsetenv("SUITE_TEXT_VIEWER");
+}
+
 TEST_F(Symtra, WithANetlistTheSmallWindowWithoutMenu) {
   fs::path p = netlist("rc.crc", kRc);
   symbolic::CommandLine cl = symbolic::parse_command_line(p.string() + ",0,0");
