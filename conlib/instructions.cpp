@@ -54,7 +54,9 @@ class Viewer {
   void move_up();
   bool move_data_pointers(int lines);
   void disp_screen();
+  void print_data();
   void print_screen();
+  void clearup();
   void print_line(long long p, int row);
   void park_cursor();
   void update_position();
@@ -289,7 +291,8 @@ void Viewer::print_line(long long p, int row) {
   put_text(1, row, line_text(p), uint8_t(colors_.text));
 }
 
-void Viewer::print_screen() {
+// The 22 text rows from the first line shown.
+void Viewer::print_data() {
   long long p = view_.top;
   for (int i = 0; i < kLines; ++i) {
     if (i < view_.lines && p < size_) {
@@ -299,7 +302,17 @@ void Viewer::print_screen() {
       put_text(1, kFirstRow + i, std::string(80, ' '), uint8_t(colors_.text));
     }
   }
+}
+
+void Viewer::print_screen() {
+  print_data();
   park_cursor();
+}
+
+void Viewer::clearup() {
+  file_.close();
+  buf_.clear();
+  buf_.shrink_to_fit();
 }
 
 void Viewer::park_cursor() {
@@ -325,7 +338,10 @@ void Viewer::run() {
   first_screen();
   for (;;) {
     const int key = pc::getch();
-    if (key == 27) return;
+    if (key == 27) {
+      clearup();
+      return;
+    }
     if (key != 0) continue;
     switch (pc::getch()) {
       case 80: move_down(); break;
@@ -347,25 +363,33 @@ void Viewer::run() {
 
 }  // namespace
 
-int instructions(const std::string& file_name) {
+namespace {
+
+// The buffer and the file, or nothing (the user has been told) when either fails.
+std::optional<Viewer> start_read(const std::string& file_name) {
   const ins_colors colors = monochrome_display() ? kInsMonochrome : kInsColour;
   auto buffer = allocate_buffer(std::size_t(kWindow) + 1);  // the window and its NUL
   if (!buffer) {
     disp_warning("Out of Memory, can't read file!");
-    return 0;
+    return std::nullopt;
   }
   auto path = pc::machine().dos().find_file(file_name);
   std::ifstream file;
   if (path) file.open(*path, std::ios::binary);
   if (!path || !file) {
     disp_error("Can't open instruction file: " + file_name);
-    return 0;
+    return std::nullopt;
   }
   file.seekg(0, std::ios::end);
   const long long size = std::max<long long>(0, file.tellg());
   file.seekg(0);
-  Viewer viewer(std::move(file), size, std::move(*buffer), colors);
-  viewer.run();
+  return std::optional<Viewer>(std::in_place, std::move(file), size, std::move(*buffer), colors);
+}
+
+}  // namespace
+
+int instructions(const std::string& file_name) {
+  if (auto viewer = start_read(file_name)) viewer->run();
   return 0;
 }
 

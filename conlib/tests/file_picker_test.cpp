@@ -147,6 +147,20 @@ TEST(FilePicker, NamesKeptWholeAndFolderInFront) {
   EXPECT_EQ(q.name, "a4 name longer.dat");
 }
 
+TEST(FilePicker, TitleShowsTheCurrentDirectoryForAPatternWithout) {
+  TempDir d;
+  std::filesystem::create_directory(d.path() / "Cases");
+  d.write("Cases/b.dat", "x");
+  Session s("{snap list}{Enter}", d.config());
+  std::string name;
+  s.run([&] {
+    ASSERT_EQ(pc::machine().dos().chdir("cases"), pc::DosError::None);
+    conlib::getfname("*.dat", &name);
+  });
+  EXPECT_EQ(s.snaps.at("list").text(33, 6, 14), "C:\\CASES\\*.DAT");
+  EXPECT_EQ(name, "b.dat");  // no folder in front: the name is relative to it
+}
+
 TEST(FilePicker, MoreThanTwoHundredNames) {
   TempDir d;
   make_files(d, 205, "N%03d.DAT");

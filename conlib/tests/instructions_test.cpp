@@ -178,7 +178,7 @@ TEST_F(Viewer, TwentyTwoLinesMakeAScreenThatDoesNotMove) {
   EXPECT_EQ(s.snaps.at("b").memory, s.snaps.at("a").memory);
 }
 
-TEST_F(Viewer, MissingFileAndNoMemory) {
+TEST_F(Viewer, MissingEmptyFileAndNoMemory) {
   TempDir d;
   Session s("{snap err}x", d.config());
   int r = -1;
@@ -186,6 +186,13 @@ TEST_F(Viewer, MissingFileAndNoMemory) {
   EXPECT_TRUE(s.ended);
   EXPECT_EQ(r, 0);
   EXPECT_NE(s.snaps.at("err").row(6).find("Can't open instruction file: NOPE.INS"), std::string::npos);
+
+  d.write("empty.ins", "");
+  Session e("{snap a}{Down}{End}{Esc}", d.config());
+  e.run([&] { r = conlib::instructions("empty.ins"); });
+  EXPECT_TRUE(e.ended);
+  EXPECT_EQ(e.snaps.at("a").row(2), std::string(80, ' '));
+  EXPECT_EQ(e.snaps.at("a").text(33, 1, 14), " Instructions ");
 
   d.write("a.ins", "text\n");
   pc::Config small = d.config();
