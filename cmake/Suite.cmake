@@ -27,20 +27,24 @@ function(suite_program name)
   target_link_libraries(${name} PRIVATE suite_options ${ARG_LIBS})
 endfunction()
 
-# suite_test(NAME SOURCES ... [LIBS ...] [ENV ...]): a GoogleTest binary; its tests run
-# under CTest.  The environment always has SUITE_BIN (the built programs) and
-# SUITE_SOURCE (the source tree, for fixtures that are read, never written).
+# suite_test(NAME SOURCES ... [LIBS ...] [ENV NAME=value ...]): a GoogleTest binary; its
+# tests run under CTest.  Every test binary starts with QT_QPA_PLATFORM=offscreen,
+# SUITE_BATCH=1, PYTHON3 (Debian's interpreter, with sympy, numpy and scipy) and the ENV
+# entries in its environment (cmake/test_environment.cpp), and is compiled with SUITE_BIN
+# (the built programs) and SUITE_SOURCE (the source tree, for fixtures that are read,
+# never written).
 function(suite_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${SUITE_SOURCE_DIR}/cmake/test_environment.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE suite_options GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  set(env QT_QPA_PLATFORM=offscreen SUITE_BATCH=1 PYTHON3=${Python3_EXECUTABLE} ${ARG_ENV})
+  string(REPLACE ";" "|" env "${env}")
   target_compile_definitions(${name} PRIVATE
-    SUITE_BIN="${CMAKE_BINARY_DIR}/bin" SUITE_SOURCE="${SUITE_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_BATCH=1;PYTHON3=${Python3_EXECUTABLE};${ARG_ENV}")
+    SUITE_BIN="${CMAKE_BINARY_DIR}/bin" SUITE_SOURCE="${SUITE_SOURCE_DIR}"
+    SUITE_TEST_ENV="${env}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # suite_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark binary (not run by ./test).

@@ -192,6 +192,9 @@ void HeadlessHost::idle(pc::Machine& m, const pc::Idle& idle) {
       return;
     }
     if (next_ >= tokens_.size()) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
+    // A mouse poll with keys still waiting in the buffer gets no further key.
+    const Token& peek = tokens_[next_];
+    if ((peek.kind == Token::Kind::Char || peek.kind == Token::Kind::Key) && m.keyboard().char_ready()) return;
     const Token& t = tokens_[next_++];
     deliver(m, t);
     // Snapshots and waits take no turn of their own: a snapshot sees the screen as the

@@ -1,1 +1,271 @@
+#include "host/pc_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <chrono>
+#include <thread>
+
+namespace host {
+
+namespace {
+
+// The cursor blinks every 8 display frames and blinking text every 16 at 70 Hz.
+constexpr int kBlinkMs = 114;
+
+uint8_t ascii_key_scan(int key) {
+  // The US keyboard: each printable character by the key that gives it (shifted or not).
+  static const char* rows[] = {"1234567890-=", "QWERTYUIOP[]", "ASDFGHJKL;'`", "\\ZXCVBNM,./"};
+  static const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
+  if (key == ' ') return pc::scan::Space;
+  if (key < 32 || key > 126) return 0;
+  if (key >= 'a' && key <= 'z') key -= 32;
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; rows[r][i]; ++i)
+      if (rows[r][i] == key || shifted[r][i] == key) return uint8_t(first[r] + i);
+  return 0;
+}
+
+}  // namespace
+
+PcWindow::PcWindow(pc::Machine& machine, QWidget* parent) : QWidget(parent), machine_(machine) {
+  setWindowTitle(QApplication::applicationName());
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::BlankCursor);  // the PC draws its own pointer when the program shows it
+  connect(&blink_, &QTimer::timeout, this, &PcWindow::blink_tick);
+  blink_.start(kBlinkMs);
+  resize(sizeHint());
+  machine_.set_host(this);
+}
+
+PcWindow::~PcWindow() {
+  if (machine_.host() == this) machine_.set_host(nullptr);
+}
+
+QSize PcWindow::sizeHint() const { return QSize(machine_.display_width(), machine_.display_height()); }
+
+bool PcWindow::pc_key(int key, bool keypad, uint8_t& scan, bool& grey) {
+  using namespace pc::scan;
+  grey = false;
+  scan = 0;
+  if (keypad) {
+    switch (key) {
+      case Qt::Key_7: case Qt::Key_Home: scan = Home; return true;
+      case Qt::Key_8: case Qt::Key_Up: scan = Up; return true;
+      case Qt::Key_9: case Qt::Key_PageUp: scan = PgUp; return true;
+      case Qt::Key_4: case Qt::Key_Left: scan = Left; return true;
+      case Qt::Key_5: case Qt::Key_Clear: scan = Kp5; return true;
+      case Qt::Key_6: case Qt::Key_Right: scan = Right; return true;
+      case Qt::Key_1: case Qt::Key_End: scan = End; return true;
+      case Qt::Key_2: case Qt::Key_Down: scan = Down; return true;
+      case Qt::Key_3: case Qt::Key_PageDown: scan = PgDn; return true;
+      case Qt::Key_0: case Qt::Key_Insert: scan = Ins; return true;
+      case Qt::Key_Period: case Qt::Key_Comma: case Qt::Key_Delete: scan = Del; return true;
+      case Qt::Key_Plus: scan = KpPlus; return true;
+      case Qt::Key_Minus: scan = KpMinus; return true;
+      case Qt::Key_Asterisk: scan = KpStar; return true;
+      case Qt::Key_Slash: scan = Slash; grey = true; return true;
+      case Qt::Key_Enter: case Qt::Key_Return: scan = Enter; grey = true; return true;
+      default: break;
+    }
+  }
+  switch (key) {
+    case Qt::Key_Escape: scan = Esc; return true;
+    case Qt::Key_Return: case Qt::Key_Enter: scan = Enter; return true;
+    case Qt::Key_Backspace: scan = Backspace; return true;
+    case Qt::Key_Tab: case Qt::Key_Backtab: scan = Tab; return true;
+    case Qt::Key_Shift: scan = LShift; return true;
+    case Qt::Key_Control: scan = Ctrl; return true;
+    case Qt::Key_Alt: case Qt::Key_AltGr: scan = Alt; return true;
+    case Qt::Key_CapsLock: scan = CapsLock; return true;
+    case Qt::Key_NumLock: scan = NumLock; return true;
+    case Qt::Key_ScrollLock: case Qt::Key_Pause: scan = ScrollLock; return true;
+    case Qt::Key_Print: case Qt::Key_SysReq: scan = KpStar; grey = true; return true;
+    case Qt::Key_Up: scan = Up; grey = true; return true;
+    case Qt::Key_Down: scan = Down; grey = true; return true;
+    case Qt::Key_Left: scan = Left; grey = true; return true;
+    case Qt::Key_Right: scan = Right; grey = true; return true;
+    case Qt::Key_Home: scan = Home; grey = true; return true;
+    case Qt::Key_End: scan = End; grey = true; return true;
+    case Qt::Key_PageUp: scan = PgUp; grey = true; return true;
+    case Qt::Key_PageDown: scan = PgDn; grey = true; return true;
+    case Qt::Key_Insert: scan = Ins; grey = true; return true;
+    case Qt::Key_Delete: scan = Del; grey = true; return true;
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
+    scan = uint8_t(F1 + (key - Qt::Key_F1));
+    return true;
+  }
+  if (key == Qt::Key_F11 || key == Qt::Key_F12) {
+    scan = key == Qt::Key_F11 ? F11 : F12;
+    return true;
+  }
+  scan = ascii_key_scan(key);
+  return scan != 0;
+}
+
+void PcWindow::sync_modifiers(Qt::KeyboardModifiers mods) {
+  // The PC follows what the window system says is held, so a modifier released while
+  // another window had the focus does not stay down.
+  pc::Keyboard& k = machine_.keyboard();
+  uint8_t st = k.shift_state();
+  auto sync = [&](bool want, bool have, uint8_t scan) {
+    if (want && !have) k.press(scan);
+    if (!want && have) k.release(scan);
+  };
+  sync(mods & Qt::ShiftModifier, st & (pc::shift::LeftShift | pc::shift::RightShift), pc::scan::LShift);
+  sync(mods & Qt::ControlModifier, st & pc::shift::Ctrl, pc::scan::Ctrl);
+  sync(mods & Qt::AltModifier, st & pc::shift::Alt, pc::scan::Alt);
+}
+
+void PcWindow::keyPressEvent(QKeyEvent* e) {
+  uint8_t scan;
+  bool grey;
+  int key = e->key();
+  if (!pc_key(key, e->modifiers() & Qt::KeypadModifier, scan, grey)) {
+    e->ignore();
+    return;
+  }
+  if (scan != pc::scan::LShift && scan != pc::scan::Ctrl && scan != pc::scan::Alt) sync_modifiers(e->modifiers());
+  // Break is Ctrl with Scroll Lock on the PC; a lone Pause key is not a PC key.
+  if (key == Qt::Key_Pause && !(e->modifiers() & Qt::ControlModifier)) return;
+  machine_.keyboard().press(scan, grey);
+  if (key == Qt::Key_Backtab) machine_.keyboard().release(scan, grey);
+  e->accept();
+}
+
+void PcWindow::keyReleaseEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return;
+  uint8_t scan;
+  bool grey;
+  if (pc_key(e->key(), e->modifiers() & Qt::KeypadModifier, scan, grey)) machine_.keyboard().release(scan, grey);
+}
+
+void PcWindow::focusOutEvent(QFocusEvent* e) {
+  machine_.keyboard().release_all();
+  QWidget::focusOutEvent(e);
+}
+
+QRect PcWindow::picture_rect() const {
+  // The display keeps its proportions inside the window.
+  QSize size(machine_.display_width(), machine_.display_height());
+  size.scale(this->size(), Qt::KeepAspectRatio);
+  return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PcWindow::move_mouse(const QPointF& pos) {
+  QRect r = picture_rect();
+  if (r.width() <= 0 || r.height() <= 0) return;
+  int px = int((pos.x() - r.x()) * machine_.display_width() / r.width());
+  int py = int((pos.y() - r.y()) * machine_.display_height() / r.height());
+  machine_.mouse_from_pixel(std::clamp(px, 0, machine_.display_width() - 1),
+                            std::clamp(py, 0, machine_.display_height() - 1));
+  update();
+}
+
+static int button_number(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 0;
+    case Qt::RightButton: return 1;
+    case Qt::MiddleButton: return 2;
+    default: return -1;
+  }
+}
+
+void PcWindow::mouseMoveEvent(QMouseEvent* e) { move_mouse(e->position()); }
+
+void PcWindow::mousePressEvent(QMouseEvent* e) {
+  move_mouse(e->position());
+  machine_.mouse().host_button(button_number(e->button()), true);
+}
+
+void PcWindow::mouseReleaseEvent(QMouseEvent* e) {
+  move_mouse(e->position());
+  machine_.mouse().host_button(button_number(e->button()), false);
+}
+
+void PcWindow::closeEvent(QCloseEvent* e) {
+  closed_ = true;
+  if (delay_loop_) delay_loop_->quit();
+  e->accept();
+}
+
+void PcWindow::blink_tick() {
+  ++blink_ticks_;
+  update();
+}
+
+void PcWindow::paintEvent(QPaintEvent*) {
+  // Cursor: on for one tick, off for one; blinking text: on for two, off for two.
+  machine_.render(frame_, (blink_ticks_ / 2) % 2 == 0, blink_ticks_ % 2 == 0);
+  painted_generation_ = machine_.screen().generation();
+  QPainter p(this);
+  QRect r = picture_rect();
+  p.fillRect(rect(), Qt::black);
+  if (frame_.width > 0) {
+    QImage img(reinterpret_cast<const uchar*>(frame_.pixels.data()), frame_.width, frame_.height,
+               frame_.width * 4, QImage::Format_RGB32);
+    p.drawImage(r, img);
+  }
+}
+
+void PcWindow::repaint_if_changed() {
+  if (machine_.screen().generation() != painted_generation_ || machine_.in_graphics_mode()) update();
+}
+
+void PcWindow::idle(pc::Machine& m, const pc::Idle& idle) {
+  if (!isVisible() && !closed_) {
+    show();
+    raise();
+    activateWindow();
+  }
+  repaint_if_changed();
+  switch (idle.why) {
+    case pc::Wait::Key:
+      empty_polls_ = 0;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      break;
+    case pc::Wait::Poll: {
+      uint64_t before = m.screen().generation();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      // A program that only polls would spin the processor; one that draws between its
+      // polls goes on at full speed.
+      if (m.screen().generation() == before && !m.keyboard().ready() && ++empty_polls_ > 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else if (m.keyboard().ready()) {
+        empty_polls_ = 0;
+      }
+      break;
+    }
+    case pc::Wait::Delay: {
+      uint64_t now = m.clock().now_ms();
+      if (idle.until_ms > now && !m.clock().is_virtual()) {
+        QEventLoop loop;
+        delay_loop_ = &loop;
+        QTimer::singleShot(int(std::min<uint64_t>(idle.until_ms - now, 1000)), &loop, &QEventLoop::quit);
+        loop.exec();
+        delay_loop_ = nullptr;
+      } else {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+      }
+      break;
+    }
+  }
+  if (closed_) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::WindowClosed};
+}
+
+void PcWindow::beep(pc::Machine&, int, int) { QApplication::beep(); }
+
+void PcWindow::video_mode_changed(pc::Machine&) {
+  if (!isVisible()) resize(sizeHint());
+  update();
+}
+
+}  // namespace host

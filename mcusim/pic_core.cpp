@@ -44,15 +44,6 @@ bool PicCore::set_TScale(int scale) {
 
 // ------------------------------------------------------------------ change marks
 
-void PicCore::set_state(PicReg* r) {
-  if (!r) return;
-  r->active = 1;
-  if (!r->chng) {
-    r->chng = 1;
-    dirty_.push_back(r);
-  }
-}
-
 void PicCore::reset_state() {
   for (PicReg* r : dirty_) r->chng = 0;
   dirty_.clear();
@@ -562,6 +553,7 @@ void PicCore::Rtcc_reg() {
 
 Tcode PicCore::decode(uint16_t w) const {
   Tcode t;
+  t.TxtStr[0] = '\0';
   t.INST = I_NONE;
   if (is12()) {
     w &= 0x0FFF;
@@ -1065,6 +1057,7 @@ void PicCore::IntHandle() {
 
 void PicCore::PicMachine() {
   reset_state();
+  track_ = showing();
   Fetch();
   Ta = decode(static_cast<uint16_t>(I_reg.value));
   ++TIME;
@@ -1076,8 +1069,9 @@ void PicCore::PicMachine() {
   IncPC();
   Prescale();
   FNOP = 0;
-  const Tcode exec = Ta;
-  ExeInst(exec);
+  // Ta itself: a watchdog time-out inside ExeInst comes only with its last cycle,
+  // after the instruction's fields were used.
+  ExeInst(Ta);
   if (FNOP) {
     Ta = decode(0);
     ++TIME;

@@ -92,7 +92,14 @@ class PicCore {
   uint32_t read_sys_reg(int addr);
   void write_sys_reg(int addr, int dest, uint32_t value);
   void set_status(uint32_t mask, int bit);
-  void set_state(PicReg* r);
+  void set_state(PicReg* r) {
+    if (!r || !track_) return;
+    r->active = 1;
+    if (!r->chng) {
+      r->chng = 1;
+      dirty_.push_back(r);
+    }
+  }
   void reset_state();
 
   // ---- models
@@ -151,6 +158,9 @@ class PicCore {
   PicDisplay& disp() { return display_ ? *display_ : null_display_; }
   bool showing() const { return TScale_ == 1 || Stat == STAT_STEP; }
   int TScale_ = 1;
+  // While nothing is drawn (fast run) the change marks are not kept; the panel
+  // redraws every register, forced, when the run stops.
+  bool track_ = true;
   bool int_pending_ = false;
   std::vector<PicReg*> dirty_;  // registers whose `chng` is set
 };

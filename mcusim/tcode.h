@@ -24,7 +24,7 @@ inline constexpr std::array<const char*, 16> ALUInst = {
 // A decoded program word.  `TxtStr` is filled by `TransInst` only; the execution
 // cycle decodes without text unless a display wants it.
 struct Tcode {
-  std::array<char, 80> TxtStr{};
+  std::array<char, 80> TxtStr;  // filled by TransInst only (decoding leaves it alone)
   int8_t INST = I_NOP;
   uint8_t f = 0;    // file address, bank bits included
   int8_t d = 0;     // 1 file, 0 W

@@ -240,10 +240,17 @@ Orient two_terminal(int kind, int variant) {
   }
 }
 
-}  // namespace
+// Every picture marks each terminal with a 3 x 3 square.
+void mark_terminals(paint::PaintContext& dc, int kind, int variant, int x, int y) {
+  const PictureGeometry& g = picture_geometry(kind, variant);
+  const paint::Brush keep = dc.brush();
+  dc.select_brush(paint::Brush{false, dc.pen().color});
+  for (int k = 0; k < kind_info(kind).terminals; ++k)
+    dc.rectangle(x + g.term_x[k] - 1, y + g.term_y[k] - 1, x + g.term_x[k] + 2, y + g.term_y[k] + 2);
+  dc.select_brush(keep);
+}
 
-void draw_picture(paint::PaintContext& dc, int kind, int variant, int x, int y) {
-  if (!valid_variant(kind, variant)) return;
+void draw_picture_strokes(paint::PaintContext& dc, int kind, int variant, int x, int y) {
   switch (kind) {
     case kConductance:
     case kCapacitor:
@@ -306,13 +313,17 @@ void draw_picture(paint::PaintContext& dc, int kind, int variant, int x, int y) 
       break;
     }
   }
-  // Every picture marks its terminals.
+  mark_terminals(dc, kind, variant, x, y);
+}
+
+}  // namespace
+
+void draw_picture(paint::PaintContext& dc, int kind, int variant, int x, int y) {
+  if (!valid_variant(kind, variant)) return;
   const PictureGeometry& g = picture_geometry(kind, variant);
-  const paint::Brush keep = dc.brush();
-  dc.select_brush(paint::Brush{false, dc.pen().color});
-  for (int k = 0; k < kind_info(kind).terminals; ++k)
-    dc.rectangle(x + g.term_x[k] - 1, y + g.term_y[k] - 1, x + g.term_x[k] + 2, y + g.term_y[k] + 2);
-  dc.select_brush(keep);
+  // One drawing call, so that an inverted ghost shows every stroke.
+  dc.draw_group(QRect(x - 2, y - 2, g.width + 5, g.height + 5),
+                [&](paint::PaintContext& c) { draw_picture_strokes(c, kind, variant, x, y); });
 }
 
 }  // namespace schematic

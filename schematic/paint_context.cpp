@@ -438,6 +438,18 @@ void PaintContext::polygon(const std::vector<QPoint>& pts) {
   if (!painter_ || pts.size() < 2) return;
   QPolygon poly;
   for (const QPoint& p : pts) poly << p;
+  if (on_image() && rop_ != RasterOp::copy && !brush_.hollow && pts.size() >= 3) {
+    // Inverting: inside and outline in one mask, so that no pixel is changed twice.
+    const QColor fill = brush_.color;
+    const QPen q = qpen();
+    const int w = std::max(1, pen_.width);
+    shape(poly.boundingRect().translated(offset_).adjusted(-w, -w, w, w), [&](QPainter& p) {
+      p.setPen(q);
+      p.setBrush(fill);
+      p.drawPolygon(poly);
+    });
+    return;
+  }
   if (!brush_.hollow && pts.size() >= 3) {
     const QColor fill = brush_.color;
     shape(poly.boundingRect().translated(offset_).adjusted(-1, -1, 1, 1), [&](QPainter& p) {
@@ -482,6 +494,41 @@ QColor PaintContext::pixel(int x, int y) const {
   const QPoint d = QPoint(x, y) + offset_;
   if (!image_->rect().contains(d)) return QColor();
   return QColor(image_->pixel(d));
+}
+
+void PaintContext::draw_group(const QRect& logical_bounds, const std::function<void(PaintContext&)>& draw) {
+  if (!painter_) return;
+  if (!on_image() || rop_ == RasterOp::copy) {
+    draw(*this);
+    return;
+  }
+  const QRect area = logical_bounds.translated(offset_).intersected(device_clip());
+  if (area.isEmpty()) return;
+  QImage mask(area.size(), QImage::Format_ARGB32);
+  mask.fill(Qt::transparent);
+  {
+    PaintContext sub;
+    if (!sub.open(mask)) return;
+    sub.pen_ = pen_;
+    sub.brush_ = brush_;
+    sub.font_ = font_;
+    sub.text_color_ = text_color_;
+    sub.bk_color_ = bk_color_;
+    sub.bk_opaque_ = bk_opaque_;
+    sub.halign_ = halign_;
+    sub.valign_ = valign_;
+    sub.offset_ = offset_ - area.topLeft();
+    sub.pos_ = pos_;
+    draw(sub);
+    pos_ = sub.pos_;
+  }
+  for (int y = 0; y < area.height(); ++y) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    QRgb* dst = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y));
+    for (int x = 0; x < area.width(); ++x)
+      if (qAlpha(src[x]) != 0) dst[area.left() + x] = combine(rop_, dst[area.left() + x], QColor(src[x]));
+  }
+  touch(area);
 }
 
 // ---------------------------------------------------------------- text

@@ -197,6 +197,12 @@ class PaintContext {
   // The pixel at a logical point (image targets; invalid colour elsewhere).
   QColor pixel(int x, int y) const;
 
+  // Runs `draw` as one drawing call: with an inverting raster op on an image, what it
+  // draws inside `logical_bounds` is collected first and every pixel it covers is then
+  // changed once, so that overlapping strokes (a picture's lines meeting at a point) do
+  // not cancel each other.  Otherwise `draw` simply draws on this context.
+  void draw_group(const QRect& logical_bounds, const std::function<void(PaintContext&)>& draw);
+
   // Text in the selected font, colour and alignment at the reference point.
   void text_out(int x, int y, const std::string& text);
   // Width and height of a text in the selected font (height = the font's cell height).

@@ -102,6 +102,13 @@ void Matrix::Calculate(int i) {
   if (Dim > 0) DSLEM(cells, static_cast<int>(Dim));
 }
 
+Matrix::Line Matrix::choose_line(const int16_t* rows, const int16_t* cols, int n) {
+  int best_row = static_cast<int>(std::min_element(rows, rows + n) - rows);
+  int best_col = static_cast<int>(std::min_element(cols, cols + n) - cols);
+  if (rows[best_row] <= cols[best_col]) return {true, best_row};
+  return {false, best_col};
+}
+
 void Matrix::DSLEM(const std::vector<const Cell*>& cells, int n) {
   auto at = [&](int r, int c) -> const Cell& { return *cells[static_cast<std::size_t>(r) * n + c]; };
   SOP& here = StrDet[static_cast<std::size_t>(Dim - n)];
@@ -119,17 +126,15 @@ void Matrix::DSLEM(const std::vector<const Cell*>& cells, int n) {
         ++rows[r];
         ++cols[c];
       }
-  int best_row = static_cast<int>(std::min_element(rows, rows + n) - rows);
-  int best_col = static_cast<int>(std::min_element(cols, cols + n) - cols);
-  bool along_row = rows[best_row] <= cols[best_col];
+  Line line = choose_line(rows, cols, n);
   ++prog.ncalc;
   std::vector<const Cell*> sub = guard_nuovo((n - 1) * (n - 1), [&] {
     return std::vector<const Cell*>(static_cast<std::size_t>(n - 1) * (n - 1));
   });
   SOP& below = StrDet[static_cast<std::size_t>(Dim - n + 1)];
   for (int v = 0; v < n; ++v) {
-    int r = along_row ? best_row : v;
-    int c = along_row ? v : best_col;
+    int r = line.row ? line.index : v;
+    int c = line.row ? v : line.index;
     if (at(r, c).empty()) continue;
     SOP e(at(r, c), crt, minor.app);
     std::size_t k = 0;

@@ -27,6 +27,14 @@ class Matrix {
   void Calculate(int i);
   // Adds the determinant of the n x n minor `cells` (row-major) to StrDet[Dim - n].
   void DSLEM(const std::vector<const Cell*>& cells, int n);
+  // The line a minor is expanded along, from its rows' and columns' counts of
+  // non-empty cells: the sparsest row or column, the lowest index winning ties and a
+  // row winning over a column.  Indices from 0.
+  struct Line {
+    bool row;
+    int index;
+  };
+  static Line choose_line(const int16_t* rows, const int16_t* cols, int n);
   static segno Sign(int row, int column) { return (row + column) % 2 == 0 ? PIU : MENO; }
 
   // The writing pass in mode `app_mode` (0 complete, 1 completely symbolic, 2 mixed)

@@ -27,8 +27,20 @@ void text(Picture& p, int x, int y, std::string s, HAlign h, VAlign v) {
   add(p, TextOp{{x, y}, std::move(s), h, v, black, 12});
 }
 
+// A count of grid lines from a computed ratio, 0 for one that is not a number.
+int bounded_count(double v) {
+  if (!(v >= 0)) return 0;
+  return static_cast<int>(std::min(v, double(loop_limit)));
+}
+
 // A grid value that is zero but for the rounding of the steps is shown as 0.
 double snapped(double v, double step) { return std::abs(v) < std::abs(step) * 1e-9 ? 0.0 : v; }
+
+// The pen colour of the current overlay.
+Rgb current_colour(const PlotContext& pc) {
+  int n = static_cast<int>(overlay_colours.size());
+  return overlay_colours[static_cast<size_t>(((pc.colour_index % n) + n) % n)];
+}
 
 bool good_limits(double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo > 0 && hi > lo; }
 
@@ -56,7 +68,7 @@ void frequency_axis(const PlotContext& pc, Picture& p) {
   double k0 = integer_part(std::log10(lo) - 0.5);
   double decades = std::abs(k0 - integer_part(std::log10(hi) + 0.5));
   double base = std::pow(10.0, k0);
-  int d = static_cast<int>(std::min(decades, 400.0));
+  int d = bounded_count(decades);
   if (decades > 2) {
     for (int i = -1; i <= d; ++i) {
       double m = base * std::pow(10.0, i);
@@ -128,7 +140,7 @@ void curve_axes(PlotContext& pc, Picture& p) {
 
 void curve(const PlotContext& pc, Picture& p) {
   ValueAxis axis{pc.axis_top, pc.axis_bottom, pc.axis_step};
-  Pen pen{overlay_colours[static_cast<size_t>(pc.colour_index)], 1, LineStyle::solid};
+  Pen pen{current_colour(pc), 1, LineStyle::solid};
   StrokeOp stroke{{}, pen};
   auto finish = [&] {
     if (stroke.points.size() > 1) add(p, stroke);
@@ -189,7 +201,7 @@ void map_axes(PlotContext& pc, Picture& p) {
   line(p, plot_left, map_centre_y, plot_right, map_centre_y, axis_pen);
   line(p, map_centre_x, plot_top, map_centre_x, plot_bottom, axis_pen);
 
-  int nx = static_cast<int>(std::min(std::round(xr / sx), double(loop_limit)));
+  int nx = bounded_count(std::round(xr / sx));
   for (int i = -(nx - 1); i <= nx - 1; ++i) {
     if (i == 0) continue;
     double v = i * sx;
@@ -197,7 +209,7 @@ void map_axes(PlotContext& pc, Picture& p) {
     line(p, x, plot_top, x, plot_bottom, grid_pen);
     text(p, x, 402, format_g(v), HAlign::centre, VAlign::top);
   }
-  int ny = static_cast<int>(std::min(std::round(yr / sy), double(loop_limit)));
+  int ny = bounded_count(std::round(yr / sy));
   for (int i = -(ny - 1); i <= ny - 1; ++i) {
     if (i == 0) continue;
     double a = i * sy;
@@ -212,7 +224,7 @@ void map_axes(PlotContext& pc, Picture& p) {
 }
 
 void map_glyphs(const PlotContext& pc, Picture& p) {
-  Pen pen{overlay_colours[static_cast<size_t>(pc.colour_index)], 1, LineStyle::solid};
+  Pen pen{current_colour(pc), 1, LineStyle::solid};
   auto at = [&](Complex r) {
     return Point{map_centre_x + pixel(575 * r.real() / (2 * pc.map_x_range)),
                  map_centre_y + pixel(370 * r.imag() / (2 * pc.map_y_range))};
@@ -232,6 +244,11 @@ void map_glyphs(const PlotContext& pc, Picture& p) {
 }
 
 }  // namespace
+
+void add_overlay(PlotContext& pc) {
+  pc.overlay = true;
+  pc.colour_index = (pc.colour_index + 1) % static_cast<int>(overlay_colours.size());
+}
 
 double integer_part(double x) { return std::trunc(x) + 0.0; }
 
@@ -305,9 +322,7 @@ Outcome compose_plot(PlotContext& pc, Picture& picture) {
     case PlotType::pole_zero: break;
     default: return Outcome::success();
   }
-  if (pc.overlay) {
-    pc.colour_index = (pc.colour_index + 1) % static_cast<int>(overlay_colours.size());
-  } else {
+  if (!pc.overlay) {
     add(picture, ClearOp{white});
     pc.colour_index = 0;
   }

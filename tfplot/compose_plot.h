@@ -37,10 +37,15 @@ int value_y(const ValueAxis& axis, double v);
 // The pixel column of curve point i.
 inline int point_x(int i) { return plot_left + pixel(2.875 * i); }
 
+// The "Add" command's part in the overlay: the next curve is drawn over the current
+// picture, in the next of the six colours.  The colour advances here, once per Add, and
+// not per repaint, so that a window exposed twice keeps its colours.
+void add_overlay(PlotContext& pc);
+
 // Appends the current plot to `picture`, as a repaint draws it: not overlaying, the
 // bitmap is cleared, the colour index restarts at 0 and the axes are computed and kept;
-// overlaying, the colour index advances and only the curve (or the glyphs) is added on the
-// kept axes.  Refuses, drawing nothing and keeping the colour, limits at which the axis
+// overlaying, only the curve (or the glyphs) is added, in the current colour, on the kept
+// axes.  Refuses, drawing nothing and keeping the colour, limits at which the axis
 // cannot be drawn (a frequency limit not above 0 or not below the other, an end time not
 // above 0).  Plot types 0 and 7 compose nothing here.
 Outcome compose_plot(PlotContext& pc, Picture& picture);

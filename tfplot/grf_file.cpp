@@ -38,7 +38,7 @@ Outcome too_big_failure(const std::filesystem::path& path) {
 }
 
 // Reads one coefficient section starting at lines[at]; `at` ends up after its separator.
-// `ended` tells that the file ran out before the separator.
+// The result tells how the section ended.
 enum class SectionEnd { separator, file_end, too_long, too_many };
 SectionEnd read_section(const std::vector<std::string>& lines, size_t& at, std::vector<std::string>& texts) {
   texts.clear();

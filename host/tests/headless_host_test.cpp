@@ -130,6 +130,21 @@ TEST(HeadlessHost, MouseTokens) {
   EXPECT_EQ(right, 1);
 }
 
+TEST(HeadlessHost, MousePollsDeliverNoKeyWhileKeysWait) {
+  Machine m;
+  HeadlessHost h("ab");
+  m.set_host(&h);
+  std::string got;
+  run(m, [&]() -> int {
+    for (int i = 0; i < 5; ++i) m.poll_mouse();  // the first delivers "a", the rest nothing
+    while (m.keyboard().ready()) got.push_back(char(getch()));
+    got.push_back('|');
+    got.push_back(char(getch()));
+    return 0;
+  });
+  EXPECT_EQ(got, "a|b");
+}
+
 TEST(HeadlessHost, BadScriptsAreRefused) {
   for (const char* bad : {"{Foo}", "{wait x}", "{wait}", "abc{Enter", "{mouse 1}", "{click thumb}", "{Hyper+A}", "\x01"})
     EXPECT_THROW(HeadlessHost{bad}, std::invalid_argument) << bad;

@@ -12,6 +12,7 @@ bool parse_adapter(const std::string& name, Adapter& out) {
   if (n == "vga") out = Adapter::Vga;
   else if (n == "ega") out = Adapter::Ega;
   else if (n == "cga") out = Adapter::Cga;
+  else if (n == "att") out = Adapter::Att;
   else if (n == "hercules" || n == "hgc") out = Adapter::Hercules;
   else if (n == "mda" || n == "mono" || n == "monochrome") out = Adapter::Mda;
   else if (n == "none") out = Adapter::None;

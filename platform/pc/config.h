@@ -2,7 +2,8 @@
 // where the printer port goes.  Read from the environment in one place
 // (Config::from_environment) so every DOS program of the suite is set up alike:
 //
-//   SUITE_PC_ADAPTER   vga (default), ega, cga, hercules, mda (monochrome), none
+//   SUITE_PC_ADAPTER   vga (default), ega, cga, att (AT&T 6300), hercules,
+//                      mda (monochrome text only), none
 //   SUITE_PC_MEMORY    free memory in bytes that the PC reports (default 573440)
 //   SUITE_PC_MOUSE     0 for a PC without a mouse driver (default 1)
 //   SUITE_PC_DRIVES    drive letters and folders, "C=/home/me/work;D=/mnt/data";
@@ -22,7 +23,7 @@
 
 namespace pc {
 
-enum class Adapter { None, Mda, Hercules, Cga, Ega, Vga };
+enum class Adapter { None, Mda, Hercules, Cga, Att, Ega, Vga };
 
 // True for the adapters with a monochrome display (text at segment B000h).
 inline bool is_monochrome(Adapter a) { return a == Adapter::Mda || a == Adapter::Hercules; }

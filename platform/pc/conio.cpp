@@ -71,7 +71,11 @@ int bioskey(int cmd) {
   Machine& m = machine();
   switch (cmd) {
     case 0: return m.bios_read_key();
-    case 1: return m.bios_key_ready().value_or(0);
+    case 1: {
+      // 0 when no key waits; Ctrl-Break's word 0000h is told apart as -1.
+      auto w = m.bios_key_ready();
+      return !w ? 0 : *w == 0 ? -1 : *w;
+    }
     case 2: return m.bios_shift_state();
     case 0x10: return m.bios_read_key_enhanced();
     case 0x11: return m.bios_key_ready_enhanced().value_or(0);

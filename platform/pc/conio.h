@@ -42,7 +42,7 @@ int getche();
 bool kbhit();
 void ungetch(int c);
 // bioskey(0) waits for a key word, bioskey(1) gives the next word without removing it
-// (0 when none), bioskey(2) the shift state; 10h, 11h and 12h as the enhanced service.
+// (0 when none, -1 for Ctrl-Break's 0000h), bioskey(2) the shift state; 10h, 11h and 12h as the enhanced service.
 int bioskey(int cmd);
 void delay(unsigned ms);
 

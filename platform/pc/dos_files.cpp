@@ -187,7 +187,8 @@ std::optional<std::pair<char, std::vector<std::string>>> DosFiles::absolute(std:
 }
 
 std::optional<fs::path> DosFiles::host_path(std::string_view dos_path) const {
-  if (dos_path.find('/') != std::string_view::npos) {
+  bool has_drive = dos_path.size() >= 2 && dos_path[1] == ':';
+  if (dos_path.find('/') != std::string_view::npos && !has_drive) {
     fs::path p{std::string(dos_path)};
     if (p.is_relative()) {
       auto here = host_path(".");

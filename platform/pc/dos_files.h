@@ -5,9 +5,10 @@
 //
 // A DOS path ("C:\\CIRCUITS\\AMP.CKT", "..\\AMP.CKT", "amp.ckt") is turned into a host
 // path through the drive table: each drive letter stands for a host folder, and each
-// drive has its current directory.  A path that contains '/' is taken as a host path as
-// it stands (a name the user gave on the command line), relative to the host folder of
-// the current directory.
+// drive has its current directory.  A path without a drive letter that contains '/' is
+// taken as a host path as it stands (a name the user gave on the command line),
+// relative to the host folder of the current directory; with a drive letter, '/'
+// separates folders as '\\' does.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,8 @@ Machine* g_current = nullptr;
 int char_height_for(Adapter a, int rows) {
   if (rows > 25) return 8;
   switch (a) {
-    case Adapter::Vga: return 16;
+    case Adapter::Vga:
+    case Adapter::Att: return 16;
     case Adapter::Ega:
     case Adapter::Mda:
     case Adapter::Hercules: return 14;
@@ -42,20 +43,29 @@ Machine::~Machine() {
 // --- video BIOS ------------------------------------------------------------------------
 
 bool Machine::set_video_mode(int mode) {
-  mode &= 0x7F;
   bool mono = is_monochrome(config_.adapter);
-  bool text = mode <= 3 || mode == 7;
+  int text_mode = mode & 0x7F;
+  bool keep = mode >= 0x80 && mode <= 0xFF;
+  bool text = mode <= 0xFF && (text_mode <= 3 || text_mode == 7);
   if (config_.adapter == Adapter::None) return false;
   if (text) {
-    if (mode == 7 ? !mono : mono) return false;
-    graphics_mode_ = false;
-    mode_ = mode;
-    int cols = mode <= 1 ? 40 : 80;
-    screen_.reset(cols, 25, char_height_for(config_.adapter, 25));
+    if (text_mode == 7 ? !mono : mono) return false;
+    bool was_graphics = in_graphics_mode();
+    if (graphics_) {
+      graphics_->set_mode(text_mode);
+      seen_mode_sets_ = graphics_->mode_sets();
+    }
+    mode_ = text_mode;
+    int cols = text_mode <= 1 ? 40 : 80;
+    if (keep && !was_graphics && cols == screen_.columns() && screen_.rows() == 25) {
+      screen_.touch();
+    } else {
+      screen_.reset(cols, 25, char_height_for(config_.adapter, 25));
+    }
   } else {
     if (!graphics_ || !graphics_->supports(mode, config_.adapter)) return false;
     graphics_->set_mode(mode);
-    graphics_mode_ = true;
+    seen_mode_sets_ = graphics_->mode_sets();
     mode_ = mode;
   }
   update_mouse_screen();
@@ -63,13 +73,38 @@ bool Machine::set_video_mode(int mode) {
   return true;
 }
 
+int Machine::bios_mode() const {
+  if (in_graphics_mode() && graphics_->bios_mode() >= 0) return graphics_->bios_mode();
+  if (!in_graphics_mode() && mode_ > 7) return is_monochrome(config_.adapter) ? 7 : 3;
+  return mode_;
+}
+
+void Machine::attach_graphics(GraphicsDisplay* g) {
+  graphics_ = g;
+  seen_mode_sets_ = g ? g->mode_sets() : 0;
+  update_mouse_screen();
+}
+
+void Machine::sync_display() {
+  if (!graphics_ || graphics_->mode_sets() == seen_mode_sets_) return;
+  seen_mode_sets_ = graphics_->mode_sets();
+  if (in_graphics_mode()) {
+    mode_ = graphics_->bios_mode() >= 0 ? graphics_->bios_mode() : mode_;
+  } else {
+    mode_ = is_monochrome(config_.adapter) ? 7 : 3;
+    screen_.reset(80, 25, char_height_for(config_.adapter, 25));
+  }
+  update_mouse_screen();
+  if (host_) host_->video_mode_changed(*this);
+}
+
 VideoState Machine::video_state() const {
-  int cols = graphics_mode_ ? (graphics_ ? graphics_->width() / 8 : 80) : screen_.columns();
-  return VideoState{mode_, cols, 0};
+  int cols = in_graphics_mode() ? graphics_->width() / 8 : screen_.columns();
+  return VideoState{bios_mode(), cols, 0};
 }
 
 bool Machine::set_text_rows(int rows) {
-  if (graphics_mode_) return false;
+  if (in_graphics_mode()) return false;
   bool ok = rows == 25 || (rows == 43 && (config_.adapter == Adapter::Ega || config_.adapter == Adapter::Vga)) ||
             (rows == 50 && config_.adapter == Adapter::Vga);
   if (!ok) return false;
@@ -99,7 +134,7 @@ uint8_t Machine::peekb(uint16_t segment, uint16_t offset) const {
       case 0x13: case 0x14: return word(640, o - 0x13);
       case 0x17: return keyboard_.shift_state();
       case 0x18: return keyboard_.held_state();
-      case 0x49: return uint8_t(mode_);
+      case 0x49: return uint8_t(bios_mode());
       case 0x4A: case 0x4B: return word(uint16_t(cols), o - 0x4A);
       case 0x4C: case 0x4D:
         return word(uint16_t(screen_.columns() * screen_.rows() * 2 <= 4096 ? 4096 : 8192), o - 0x4C);
@@ -147,9 +182,33 @@ void Machine::pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
   }
 }
 
+// --- ports ---------------------------------------------------------------------------------------------
+
+uint8_t Machine::inportb(uint16_t port) {
+  uint16_t status_port = is_monochrome(config_.adapter) ? 0x3BA : 0x3DA;
+  if (port == status_port) {
+    ++status_reads_;
+    uint8_t v = (status_reads_ & 1) ? 0x01 : 0x00;
+    if (status_reads_ % 16 < 2) v |= 0x08;
+    // The Hercules card's bit 7 is the opposite of vertical retrace.
+    if (port == 0x3BA) v = uint8_t((v & 0x01) | ((v & 0x08) ? 0 : 0x80));
+    return v;
+  }
+  if (graphics_) {
+    int v = graphics_->in_port(port);
+    if (v >= 0) return uint8_t(v);
+  }
+  return 0xFF;
+}
+
+void Machine::outportb(uint16_t port, uint8_t value) {
+  if (graphics_) graphics_->out_port(port, value);
+}
+
 // --- keyboard ------------------------------------------------------------------------------------
 
 void Machine::wait_for_key() {
+  sync_display();
   while (!keyboard_.ready()) {
     if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
     host_->idle(*this, Idle{Wait::Key});
@@ -157,6 +216,7 @@ void Machine::wait_for_key() {
 }
 
 void Machine::poll_host() {
+  sync_display();
   if (host_) host_->idle(*this, Idle{Wait::Poll});
 }
 
@@ -190,6 +250,7 @@ std::optional<uint16_t> Machine::bios_key_ready_enhanced() {
 }
 
 int Machine::getch() {
+  sync_display();
   while (!keyboard_.char_ready()) {
     if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
     host_->idle(*this, Idle{Wait::Key});
@@ -283,17 +344,17 @@ int Machine::cell_width() const {
 }
 
 int Machine::display_width() const {
-  if (graphics_mode_ && graphics_) return graphics_->width();
+  if (in_graphics_mode()) return graphics_->width();
   return screen_.columns() * cell_width() * (screen_.columns() == 40 ? 2 : 1);
 }
 
 int Machine::display_height() const {
-  if (graphics_mode_ && graphics_) return graphics_->height();
+  if (in_graphics_mode()) return graphics_->height();
   return screen_.rows() * screen_.char_height();
 }
 
 void Machine::update_mouse_screen() {
-  if (graphics_mode_ && graphics_) {
+  if (in_graphics_mode()) {
     mouse_.set_screen(std::max(graphics_->width(), 640), graphics_->height(), 1, 1);
   } else {
     // 40-column modes keep the 640-unit width with two units a column more.

@@ -66,16 +66,21 @@ class Machine {
   // --- video BIOS -----------------------------------------------------------------
   // Mode set (function 00h).  Text modes 0 to 3 (40 and 80 columns, colour adapters)
   // and 7 (monochrome adapters); any other mode goes to the attached graphics display.
-  // False, with nothing changed, when the adapter cannot show the mode.
+  // Bit 7 of a text mode keeps the screen's contents, as on the BIOS.  False, with
+  // nothing changed, when the adapter cannot show the mode.
   bool set_video_mode(int mode);
   VideoState video_state() const;
-  bool in_graphics_mode() const { return graphics_mode_; }
+  bool in_graphics_mode() const { return graphics_ && graphics_->in_graphics(); }
   // 25 rows, or 43 (EGA, VGA) or 50 (VGA) with the 8 x 8 font; false otherwise.
   bool set_text_rows(int rows);
   std::optional<EgaInfo> ega_info() const;
   // Function 10h/03h: bit 7 of the attribute blinks (true) or brightens the background.
   void set_blink(bool on) { screen_.set_blink_enabled(on); }
-  void attach_graphics(GraphicsDisplay* g) { graphics_ = g; }
+  void attach_graphics(GraphicsDisplay* g);
+  // Takes notice of mode sets the graphics library made by itself (the text screen is
+  // cleared when it went back to text, the mouse follows the new screen).  The machine
+  // does it before every wait; hosts may call it before painting.
+  void sync_display();
   GraphicsDisplay* graphics() const { return graphics_; }
   // The segment of text memory for this adapter: 0B000h monochrome, else 0B800h.
   uint16_t text_segment() const { return is_monochrome(config_.adapter) ? 0xB000 : 0xB800; }
@@ -89,6 +94,14 @@ class Machine {
   uint8_t peekb(uint16_t segment, uint16_t offset) const;
   uint16_t peekw(uint16_t segment, uint16_t offset) const;
   void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
+
+  // --- I/O ports ------------------------------------------------------------------------
+  // The CRT status ports (3DAh colour, 3BAh monochrome) report retrace as it comes and
+  // goes: every read toggles the horizontal retrace bit 0, every 16th read brings the
+  // vertical retrace bit 3, so programs that wait for retrace go on.  Other ports go to
+  // the attached graphics display; an unknown port reads 0FFh.
+  uint8_t inportb(uint16_t port);
+  void outportb(uint16_t port, uint8_t value);
 
   // --- keyboard: BIOS service (INT 16h) -----------------------------------------------
   uint16_t bios_read_key();                     // 00h: waits; grey keys as 0 + scan
@@ -158,9 +171,11 @@ class Machine {
   Host* host_ = nullptr;
   GraphicsDisplay* graphics_ = nullptr;
   int mode_ = 3;
-  bool graphics_mode_ = false;
+  int bios_mode() const;
+  uint64_t seen_mode_sets_ = 0;
   int bells_ = 0;
   uint8_t print_screen_status_ = 0;
+  unsigned status_reads_ = 0;
 };
 
 // Runs a DOS program's body on the machine, makes the machine current for the console

@@ -22,7 +22,7 @@ constexpr const char* kArrow[16] = {
 }  // namespace
 
 void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
-  if (graphics_mode_ && graphics_) {
+  if (in_graphics_mode()) {
     graphics_->render(out);
     if (mouse_.visible() && out.width > 0) {
       auto pos = mouse_.position();

@@ -104,6 +104,8 @@ TEST(PaintContext, InvertingDrawingTwiceRestoresTheImage) {
       dc.rectangle(5, 5, 60, 45);
       dc.polyline({{3, 50}, {30, 20}, {70, 55}, {3, 50}});
       dc.ellipse(40, 5, 70, 30);
+      dc.select_brush(Brush{false, Qt::white});
+      dc.polygon({{50, 40}, {70, 50}, {55, 58}});
       dc.select_pen(Pen{PenStyle::solid, 3, c.pen});
       dc.line(10, 55, 70, 2);
       dc.text_out(12, 30, "G1");
@@ -246,6 +248,34 @@ TEST(PaintContext, MonochromeBitmap) {
   EXPECT_EQ(mono.format(), QImage::Format_Mono);
   EXPECT_EQ(mono.pixel(3, 1), black);
   EXPECT_EQ(mono.pixel(2, 1), white);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintContext, GroupChangesEveryCoveredPixelOnce) {
+  QImage img = paint::make_compatible_bitmap(QSize(30, 30));
+  const QImage before = img.copy();
+  auto crossing = [](PaintContext& dc) {
+    dc.line(0, 10, 20, 10);
+    dc.line(10, 0, 10, 20);  // crosses the first line at (10, 10)
+    dc.select_brush(Brush{false, Qt::black});
+    dc.rectangle(19, 9, 22, 12);  // on the first line's end
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    PaintContext dc;
+    ASSERT_TRUE(dc.open(img));
+    dc.set_raster_op(RasterOp::invert);
+    dc.set_offset(QPoint(3, 4));
+    dc.draw_group(QRect(-1, -1, 25, 25), crossing);
+    if (pass == 0) {
+      EXPECT_EQ(img.pixel(13, 14), black);  // the crossing stays inverted
+      EXPECT_EQ(img.pixel(22, 14), black);  // the square's middle too
+      EXPECT_EQ(count_color(img, black), 20 + 20 - 1 + 9 - 1);
+    }
+  }
+  EXPECT_EQ(img, before);
 }
 
 }  // namespace

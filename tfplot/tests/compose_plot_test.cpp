@@ -167,12 +167,16 @@ TEST(ComposePlot, SixAddsCycleTheColoursOnTheFirstAxis) {
   Picture p;
   ASSERT_TRUE(compose_plot(pc, p));
   ValueAxis first{pc.axis_top, pc.axis_bottom, pc.axis_step};
-  pc.overlay = true;
   for (int add = 1; add <= 6; ++add) {
+    add_overlay(pc);
     pc.values[0] = add;  // the next curve differs; the axis does not
     ASSERT_TRUE(gain_plot(pc));
     Picture q;
     ASSERT_TRUE(compose_plot(pc, q));
+    EXPECT_EQ(pc.colour_index, add % 6);
+    // A second repaint of the same Add draws in the same colour.
+    Picture again;
+    ASSERT_TRUE(compose_plot(pc, again));
     EXPECT_EQ(pc.colour_index, add % 6);
     EXPECT_TRUE(ops_of<ClearOp>(q).empty());
     EXPECT_TRUE(ops_of<TextOp>(q).empty());
@@ -310,7 +314,7 @@ TEST(ComposeMap, GridLabelsAndGlyphsAtTheirPositions) {
   EXPECT_EQ(ellipses[0].fill, white);
 
   // An overlaid map keeps the ranges; a pole off the map vertically is left out.
-  pc.overlay = true;
+  add_overlay(pc);
   pc.denominator_texts = {" +101", " +2", " +1"};  // -1 +- 10 j
   ASSERT_TRUE(pole_zero_plot(pc));
   p.clear();

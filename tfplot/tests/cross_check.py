@@ -4,6 +4,7 @@ frequency curves that the C++ core computed.
   cross_check.py butter N...     Butterworth denominators (cut-off 1 rad/s), increasing powers
   cross_check.py roots FILE      compares roots with numpy.roots
   cross_check.py curves FILE     compares gain, phase and delay with scipy.signal.freqs
+  cross_check.py responses FILE  compares step and impulse responses with scipy.signal.step
 
 FILE holds blocks of lines "case NAME", then "key v1 v2 ..." lines.  Each case prints
 "NAME quantity error" lines (the largest deviation found)."""
@@ -59,6 +60,21 @@ def analytic_delay(num, den, w):
     return part(poles) - part(zeros)
 
 
+def compare_response(name, num, den, case):
+    """The one-step formula gives, at t_j = j h, the average of the response over the step
+    before it (close to the response half a step before t_j)."""
+    (end_time,) = case["end"]
+    h = end_time / 200
+    t = h * np.arange(201)
+    integral_den = np.append(den[::-1], 0.0) if case["step"][0] else den[::-1]
+    # G = H (impulse) or H / s (step); the response is G's impulse response, whose
+    # integral is G's step response.
+    _, integral = scipy.signal.step(scipy.signal.lti(num[::-1], integral_den), T=t)
+    average = np.diff(integral) / h
+    scale = max(1e-12, np.abs(average).max())
+    print(name, "average", np.max(np.abs(case["y"] - average)) / scale)
+
+
 def main():
     mode = sys.argv[1]
     if mode == "butter":
@@ -72,6 +88,9 @@ def main():
             print(name, "roots", match_error(complex_pairs(case["roots"]), reference_roots(case["coef"])))
             continue
         num, den = case["num"], case["den"]
+        if mode == "responses":
+            compare_response(name, num, den, case)
+            continue
         lo, hi = case["limits"]
         w = lo * (hi / lo) ** (np.arange(201) / 200.0)
         _, h = scipy.signal.freqs(num[::-1], den[::-1], worN=w)

@@ -9,6 +9,7 @@
 #include "tfplot/frequency_plots.h"
 #include "tfplot/grf_file.h"
 #include "tfplot/roots.h"
+#include "tfplot/time_response.h"
 #include "tfplot/tests/python_oracle.h"
 #include "tfplot/tests/test_support.h"
 
@@ -153,6 +154,43 @@ TEST(CrossCheck, CurvesAgainstScipyFreqs) {
   ASSERT_TRUE(out);
   // Gain in dB and phase in degrees, absolute; delay relative to the curve's largest value.
   check_errors(*out, {{"gain", 1e-10}, {"phase", 1e-10}, {"delay", 1e-10}, {"slope", 1e-6}}, 5 * 4);
+}
+
+TEST(CrossCheck, TimeResponsesAgainstScipy) {
+  TempDir dir;
+  auto butter = butterworth(dir, {"4"});
+  ASSERT_EQ(butter.size(), 1u) << "python3 with numpy and scipy is needed (python3-numpy, python3-scipy)";
+  struct Case {
+    std::string name;
+    std::vector<double> num, den;
+    double end_time;
+  };
+  const Case cases[] = {
+      {"first_order", {1}, {1, 1}, 5},
+      {"butterworth4", {1}, butter[4], 20},
+      {"resonance", {2, 1}, {4, 0.5, 1}, 15},      // (s + 2) / (s^2 + 0.5 s + 4)
+      {"band_pass", {0, 1}, {1, 1, 1}, 10},        // s / (s^2 + s + 1)
+      {"slow_and_fast", {10}, {10, 11, 1}, 8},     // 10 / ((s + 1) (s + 10))
+  };
+  std::string file;
+  for (const Case& c : cases)
+    for (ResponseMode mode : {ResponseMode::impulse, ResponseMode::step}) {
+      PlotContext pc;
+      ASSERT_TRUE(parse_grf(pc, grf_of(c.num, c.den), "x.grf")) << c.name;
+      pc.end_time = c.end_time;
+      ASSERT_TRUE(time_response(pc, mode)) << c.name;
+      bool step = mode == ResponseMode::step;
+      file += "case " + c.name + (step ? "_step" : "_impulse") + "\n";
+      file += "num" + numbers(c.num.data(), c.num.size()) + "\n";
+      file += "den" + numbers(c.den.data(), c.den.size()) + "\n";
+      file += "end " + exact(c.end_time) + "\nstep " + (step ? "1" : "0") + "\n";
+      file += "y" + numbers(pc.y.data() + 1, 200) + "\n";
+    }
+  test::write_text(dir / "responses.txt", file);
+  auto out = run_oracle(dir, {"responses", (dir / "responses.txt").string()});
+  ASSERT_TRUE(out);
+  // Relative to the largest value of each response.
+  check_errors(*out, {{"average", 1e-8}}, 5 * 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tfplot/compose_plot.h"
 #include "tfplot/frequency_plots.h"
 #include "tfplot/roots.h"
+#include "tfplot/time_response.h"
 
 namespace tfplot {
 namespace {
@@ -136,12 +137,13 @@ TEST(DrawPlot, SixAddsCycleTheColours) {
   ASSERT_TRUE(draw_plot(pc, img));
   ValueAxis axis{pc.axis_top, pc.axis_bottom, pc.axis_step};
   std::vector<Point> middles{{point_x(100), value_y(axis, pc.y[100])}};
-  pc.overlay = true;
   // Each added curve 2 dB below the last, well apart on the first curve's axis.
   for (int add = 1; add <= 6; ++add) {
+    add_overlay(pc);
     pc.values[0] = std::pow(10.0, -add / 10.0);
     ASSERT_TRUE(gain_plot(pc));
     ASSERT_TRUE(draw_plot(pc, img));
+    ASSERT_TRUE(draw_plot(pc, img));  // exposed twice: the same colour
     Point m{point_x(100), value_y(axis, pc.y[100])};
     middles.push_back(m);
     EXPECT_EQ(at(img, m.x, m.y), rgb_of(overlay_colours[static_cast<size_t>(add % 6)])) << add;
@@ -202,6 +204,25 @@ TEST(DrawPlot, PoleAndZeroGlyphsAtTheirPositions) {
   expect_text(img, "1.5", 552, 402, HAlign::center, VAlign::top);
   expect_text(img, "1", 48, 92, HAlign::right, VAlign::baseline);
   expect_text(img, "-1", 48, 338, HAlign::right, VAlign::baseline);
+}
+
+TEST(DrawPlot, StepResponseOnTheTimeAxis) {
+  using paint::HAlign;
+  using paint::VAlign;
+  PlotContext pc = first_order();
+  pc.end_time = 5;
+  ASSERT_TRUE(time_response(pc, ResponseMode::step));
+  QImage img = paint::make_compatible_bitmap(bitmap_size);
+  ASSERT_TRUE(draw_plot(pc, img));
+  expect_text(img, "Step Response", 337, 20, HAlign::center, VAlign::baseline);
+  expect_text(img, "Time (sec)", 337, 420, HAlign::center, VAlign::top);
+  for (int t = 0; t <= 4; ++t) expect_text(img, std::to_string(t), 50 + 115 * t, 406, HAlign::center, VAlign::top);
+  // Light grey dotted time lines; nothing at t = 0 but from the first step on.
+  int light = 0;
+  for (int y = 32; y < 398; ++y) light += at(img, 165, y) == 0xC0C0C0;
+  EXPECT_GT(light, 150);
+  ValueAxis axis{pc.axis_top, pc.axis_bottom, pc.axis_step};
+  EXPECT_EQ(at(img, point_x(100), value_y(axis, pc.y[100])), 0x0000FF);
 }
 
 TEST(DrawPlot, RefusalLeavesTheBitmap) {

@@ -103,6 +103,7 @@ TEST_F(DosFilesTest, UpperCaseNameOpensTheLowerCaseFile) {
   EXPECT_FALSE(d.host_path("\\NOPE\\NEW.CKT"));
   // Host paths (with "/") are taken as they stand, case still ignored.
   EXPECT_EQ(*d.find_file((root_ / "CIRCUITS" / "AMP.CKT").string()), root_ / "Circuits" / "amp.ckt");
+  EXPECT_EQ(*d.find_file("C:/circuits/amp.ckt"), root_ / "Circuits" / "amp.ckt");
 }
 
 TEST_F(DosFilesTest, DrivesAndCurrentDirectories) {

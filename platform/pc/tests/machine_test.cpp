@@ -25,7 +25,8 @@ TEST(Machine, BiosDataAreaDescribesTheDisplay) {
   };
   const Case cases[] = {
       {Adapter::Vga, 2, 3, 0x3D4, 0xB800, 720, 400}, {Adapter::Ega, 2, 3, 0x3D4, 0xB800, 640, 350},
-      {Adapter::Cga, 2, 3, 0x3D4, 0xB800, 640, 200}, {Adapter::Mda, 3, 7, 0x3B4, 0xB000, 720, 350},
+      {Adapter::Cga, 2, 3, 0x3D4, 0xB800, 640, 200}, {Adapter::Att, 2, 3, 0x3D4, 0xB800, 640, 400},
+      {Adapter::Mda, 3, 7, 0x3B4, 0xB000, 720, 350},
       {Adapter::Hercules, 3, 7, 0x3B4, 0xB000, 720, 350},
   };
   for (const Case& c : cases) {
@@ -74,6 +75,8 @@ TEST(Machine, ModeSetFollowsTheAdapter) {
   EXPECT_FALSE(vga.set_video_mode(7));
   EXPECT_FALSE(vga.set_video_mode(0x12));  // no graphics display attached
   vga.screen().cputs("x");
+  EXPECT_TRUE(vga.set_video_mode(0x83));  // bit 7: the screen is kept
+  EXPECT_EQ(vga.screen().cell(1, 1).ch, 'x');
   EXPECT_TRUE(vga.set_video_mode(1));
   EXPECT_EQ(vga.screen().columns(), 40);
   EXPECT_EQ(vga.screen().cell(1, 1).ch, ' ');  // cleared
@@ -94,8 +97,16 @@ TEST(Machine, ModeSetFollowsTheAdapter) {
 // A stand-in for the graphics library: one mode, a frame of one colour.
 class FakeGraphics : public GraphicsDisplay {
  public:
-  bool supports(int mode, Adapter a) const override { return mode == 0x10 && a != Adapter::Cga; }
-  void set_mode(int mode) override { mode_ = mode; }
+  bool supports(int mode, Adapter a) const override {
+    return (mode == 0x10 && (a == Adapter::Vga || a == Adapter::Ega)) || (mode == 0x108 && a == Adapter::Hercules);
+  }
+  int bios_mode() const override { return mode_ == 0x108 ? 7 : mode_; }
+  void set_mode(int mode) override {
+    mode_ = mode;
+    ++sets_;
+  }
+  bool in_graphics() const override { return mode_ > 7; }
+  uint64_t mode_sets() const override { return sets_; }
   int width() const override { return 640; }
   int height() const override { return 350; }
   void render(Frame& out) const override {
@@ -103,6 +114,7 @@ class FakeGraphics : public GraphicsDisplay {
     std::fill(out.pixels.begin(), out.pixels.end(), 0xFF0000AAu);
   }
   int mode_ = -1;
+  uint64_t sets_ = 0;
 };
 
 TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
@@ -127,6 +139,48 @@ TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
   ASSERT_TRUE(m.set_video_mode(3));
   EXPECT_FALSE(m.in_graphics_mode());
   EXPECT_EQ(m.display_width(), 720);
+
+  // The graphics library leaves and enters graphics by itself (restorecrtmode,
+  // setgraphmode): the machine notices at its next wait.
+  m.screen().cputs("old");
+  ASSERT_TRUE(m.set_video_mode(0x10));
+  g.set_mode(3);
+  EXPECT_FALSE(m.in_graphics_mode());
+  m.keyboard().type('k');
+  EXPECT_EQ(m.getch(), 'k');
+  EXPECT_EQ(m.screen().cell(1, 1).ch, ' ');  // cleared as the BIOS did
+  EXPECT_EQ(m.video_state().mode, 3);
+  g.set_mode(0x10);
+  EXPECT_TRUE(m.in_graphics_mode());
+  m.sync_display();
+  EXPECT_EQ(m.video_state().mode, 0x10);
+  EXPECT_EQ(m.mouse().screen_height(), 350);
+  ASSERT_TRUE(m.set_video_mode(3));
+
+  // Hercules graphics has no BIOS mode of its own: the BIOS still reports 7.
+  Machine herc(with_adapter(Adapter::Hercules));
+  herc.attach_graphics(&g);
+  EXPECT_FALSE(herc.set_video_mode(0x10));
+  ASSERT_TRUE(herc.set_video_mode(0x108));
+  EXPECT_TRUE(herc.in_graphics_mode());
+  EXPECT_EQ(herc.video_state().mode, 7);
+  EXPECT_EQ(herc.peekb(0x40, 0x49), 7);
+}
+
+TEST(Machine, RetraceComesAndGoesOnTheStatusPort) {
+  // The painter of stored screens waits for bit 0 to go from 0 to 1 before each cell.
+  Machine cga(with_adapter(Adapter::Cga));
+  int rises = 0, vertical = 0;
+  uint8_t last = cga.inportb(0x3DA);
+  for (int i = 0; i < 64; ++i) {
+    uint8_t v = cga.inportb(0x3DA);
+    if ((v & 1) && !(last & 1)) ++rises;
+    if (v & 8) ++vertical;
+    last = v;
+  }
+  EXPECT_EQ(rises, 32);
+  EXPECT_GT(vertical, 0);
+  EXPECT_EQ(cga.inportb(0x3C5), 0xFF);  // no graphics display attached
 }
 
 TEST(Machine, ReadingAKeyWithoutAHostEndsTheProgram) {
@@ -156,6 +210,23 @@ TEST(Machine, ExitCodeAndCurrentMachine) {
   EXPECT_EQ(m.screen().row_text(1).substr(0, 2), "hi");
   EXPECT_THROW(clrscr(), std::logic_error);
   EXPECT_EQ(run(m, [] { return 9; }), 9);
+}
+
+TEST(Machine, BiosKeyServiceThroughTheConsoleCalls) {
+  Machine m;
+  run(m, [&] {
+    EXPECT_EQ(bioskey(1), 0);  // nothing waits (and no host to ask)
+    m.keyboard().tap(scan::Down, true);
+    EXPECT_EQ(bioskey(1), 0x5000);  // classic service: the grey key without its E0h
+    EXPECT_EQ(bioskey(0x11), 0x50E0);
+    EXPECT_EQ(bioskey(0), 0x5000);
+    m.keyboard().tap(scan::ScrollLock, false, shift::Ctrl);
+    EXPECT_EQ(bioskey(1), -1);
+    EXPECT_EQ(bioskey(0), 0);
+    m.keyboard().tap(scan::CapsLock);
+    EXPECT_EQ(bioskey(2) & shift::CapsLock, shift::CapsLock);
+    return 0;
+  });
 }
 
 TEST(Machine, VirtualTimeMovesOnlyWithDelays) {

@@ -1,0 +1,84 @@
+#include "host/dos_main.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <iostream>
+
+#include "host/headless_host.h"
+#include "host/pc_window.h"
+#include "platform/base/files.h"
+
+namespace host {
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The screen as text and as a picture, into the snapshot folder.
+void snapshot(const pc::Machine& m, const std::filesystem::path& dir, const std::string& name) {
+  std::string err;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!suite::write_file_atomic(dir / (name + ".txt"), dump_screen(m), &err) ||
+      !write_screen_png(m, dir / (name + ".png"), &err))
+    std::cerr << "snapshot " << name << ": " << err << "\n";
+}
+
+int run_headless(const std::string& script, const std::string& title,
+                 const std::function<int(pc::Machine&)>& program) {
+  std::optional<HeadlessHost> h;
+  try {
+    h.emplace(script);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << title << ": " << e.what() << "\n";
+    return 2;
+  }
+  pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Virtual));
+  std::string snaps = env("SUITE_PC_SNAPSHOTS");
+  if (!snaps.empty()) h->on_snap = [&](pc::Machine& mm, const std::string& name) { snapshot(mm, snaps, name); };
+  m.set_host(&*h);
+  int code = pc::run(m, [&] { return program(m); });
+  if (!snaps.empty()) snapshot(m, snaps, "final");
+  return code;
+}
+
+}  // namespace
+
+int dos_main(int argc, char** argv, const std::string& title, const std::function<int(pc::Machine&)>& program) {
+  // A script that is set, even an empty one, means headless.
+  bool headless = std::getenv("SUITE_PC_SCRIPT") != nullptr;
+  std::string script = env("SUITE_PC_SCRIPT");
+  std::string script_file = env("SUITE_PC_SCRIPT_FILE");
+  if (!script_file.empty()) {
+    std::string err;
+    auto text = suite::read_file(script_file, &err);
+    if (!text) {
+      std::cerr << title << ": " << script_file << ": " << err << "\n";
+      return 2;
+    }
+    script = *text;
+  }
+  if (headless || !script_file.empty()) return run_headless(script, title, program);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromStdString(title));
+  pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Real));
+  PcWindow w(m);
+  std::string grab = env("SUITE_PC_GRAB");
+  if (!grab.empty()) {
+    std::string after = env("SUITE_PC_GRAB_AFTER");
+    int ms = after.empty() ? 1000 : std::atoi(after.c_str());
+    QTimer::singleShot(ms, &w, [&w, grab] {
+      if (!w.grab().save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
+      w.close();
+    });
+  }
+  w.show();
+  return pc::run(m, [&] { return program(m); });
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The start of every DOS program of the suite: the emulated PC set up from the
+// environment (platform/pc/config.h), shown in a Qt window, or run headless when a
+// key script is given, for tests and scripts:
+//
+//   int main(int argc, char** argv) {
+//     return host::dos_main(argc, argv, "zeko", [&](pc::Machine& m) { return zeko(m, argc, argv); });
+//   }
+//
+//   SUITE_PC_SCRIPT       the keys (headless_host.h gives the script's tokens); when it
+//                         is set, even to nothing, the program runs headless on a
+//                         virtual clock and ends when the script has run out
+//   SUITE_PC_SCRIPT_FILE  the same, read from a file
+//   SUITE_PC_SNAPSHOTS    a folder: each {snap NAME} of the script writes NAME.txt (the
+//                         screen's text and attributes, dump_screen) and NAME.png there,
+//                         and the end of the program writes final.txt and final.png
+//   SUITE_PC_GRAB         in the window: a PNG of the window's picture is saved there
+//                         after SUITE_PC_GRAB_AFTER milliseconds (default 1000) and the
+//                         window is closed
+//
+// The exit code is the program's; a bad script gives 2 with a message on standard error.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/pc/machine.h"
+
+namespace host {
+
+int dos_main(int argc, char** argv, const std::string& title, const std::function<int(pc::Machine&)>& program);
+
+}  // namespace host

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win/message_box.h"
+#include "platform/win/program_start.h"
+#include "platform/win/start_up.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace suite::win;
+
+QApplication* app() {
+  static int argc = 1;
+  static char name[] = "platform_win_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication a(argc, argv);
+  return &a;
+}
+
+class Win : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    char tmpl[] = "/tmp/suite-win-XXXXXX";
+    dir = fs::path(mkdtemp(tmpl));
+    old_path = qEnvironmentVariable("PATH");
+  }
+  void TearDown() override {
+    qputenv("PATH", old_path.toLocal8Bit());
+    qunsetenv("SUITE_TEXT_VIEWER");
+    fs::remove_all(dir);
+  }
+  // A stub program that writes its arguments, one per line, to `record`.
+  fs::path stub(const fs::path& where, const std::string& name, const fs::path& record) {
+    fs::create_directories(where);
+    fs::path p = where / name;
+    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
+                     << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
+    fs::permissions(p, fs::perms::owner_all);
+    return p;
+  }
+  static std::string wait_for(const fs::path& p) {
+    for (int i = 0; i < 500 && !fs::exists(p); ++i) QThread::msleep(10);
+    std::ifstream f(p);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  fs::path dir;
+  QString old_path;
+};
+
+// Runs `f` with standard error going to a file and returns what it wrote.
+template <class F>
+std::string stderr_of(F&& f, const fs::path& file) {
+  std::fflush(stderr);
+  int saved = dup(2);
+  FILE* out = std::fopen(file.c_str(), "w");
+  dup2(fileno(out), 2);
+  f();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(out);
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Win, BatchMessageBoxWritesTitleAndTextAndAnswersTheDefault) {
+  qputenv("SUITE_BATCH", "1");
+  ASSERT_TRUE(batch_mode());
+  qunsetenv("SUITE_BATCH");
+  EXPECT_FALSE(batch_mode());
+  qputenv("SUITE_BATCH", "1");
+  Answer a = Answer::Cancel;
+  std::string said = stderr_of(
+      [&] { a = message_box(nullptr, "ERROR !", "No file open", Icon::Stop); }, dir / "err.txt");
+  EXPECT_EQ(said, "ERROR !: No file open\n");
+  EXPECT_EQ(a, Answer::Ok);
+  struct Case {
+    Buttons b;
+    Answer asked, got;
+  } cases[] = {{Buttons::YesNoCancel, Answer::Ok, Answer::Yes},   {Buttons::YesNoCancel, Answer::No, Answer::No},
+               {Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel}, {Buttons::OkCancel, Answer::Yes, Answer::Ok},
+               {Buttons::YesNo, Answer::No, Answer::No}};
+  for (const Case& c : cases) {
+    stderr_of([&] { a = message_box(nullptr, "t", "x", Icon::Question, c.b, c.asked); }, dir / "e2.txt");
+    EXPECT_EQ(a, c.got);
+  }
+}
+
+TEST_F(Win, NamesOfTheProgramsMapToTheSuites) {
+  EXPECT_EQ(suite_program_name("Plotwin.exe"), "plotwin");
+  EXPECT_EQ(suite_program_name("SYMTRA.EXE"), "symtra");
+  EXPECT_EQ(suite_program_name("schema"), "schema");
+  EXPECT_EQ(suite_program_name("Notepad.exe"), "");
+}
+
+TEST_F(Win, ProgramsAreFoundBesideTheExecutableThenOnPath) {
+  fs::path on_path = dir / "path";
+  stub(on_path, "plotwin", dir / "rec");
+  qputenv("PATH", QByteArray(on_path.c_str()) + ":" + old_path.toLocal8Bit());
+  EXPECT_EQ(find_program("plotwin"), QString::fromStdString((on_path / "plotwin").string()));
+  EXPECT_EQ(find_program("no-such-program-here"), "");
+  // A program beside the running executable wins over PATH.
+  fs::path beside = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "suite_win_test_stub";
+  stub(on_path, "suite_win_test_stub", dir / "rec");
+  fs::copy_file(on_path / "suite_win_test_stub", beside, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(find_program("suite_win_test_stub"), QString::fromStdString(beside.string()));
+  fs::remove(beside);
+}
+
+TEST_F(Win, StartingPassesTheArgumentVectorUntouched) {
+  fs::path on_path = dir / "path";
+  stub(on_path, "plotwin", dir / "rec");
+  qputenv("PATH", QByteArray(on_path.c_str()) + ":" + old_path.toLocal8Bit());
+  // Blanks, quotes and shell characters reach the program as one argument.
+  QString odd = QString::fromStdString((dir / "a b;$(x) 'q'.grf").string());
+  ASSERT_TRUE(start_program("Plotwin.exe", {odd}));
+  EXPECT_EQ(wait_for(dir / "rec"), odd.toStdString() + "\n");
+  EXPECT_FALSE(start_program("Nothing.exe", {"x"}));
+}
+
+TEST_F(Win, TextViewerFromTheSetting) {
+  fs::path viewer = stub(dir / "bin", "myviewer", dir / "viewed");
+  qputenv("SUITE_TEXT_VIEWER", QByteArray(viewer.c_str()));
+  ASSERT_TRUE(start_program("Notepad.exe", {"/x/amp.crc"}));
+  EXPECT_EQ(wait_for(dir / "viewed"), "/x/amp.crc\n");
+  qputenv("SUITE_TEXT_VIEWER", "no-such-viewer-anywhere");
+  EXPECT_FALSE(show_text_file("/x/amp.crc"));
+}
+
+TEST_F(Win, StartUpForcesTheCNumericLocale) {
+  start_up();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", 0.5);
+  EXPECT_STREQ(buf, "0.5");
+}
+
+}  // namespace
