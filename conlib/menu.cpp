@@ -39,6 +39,9 @@ int high_lite(int top, int left, int bottom, int right, int attr) {
 int display_helpbar(const std::vector<std::string>* texts, int selection, int row, int left,
                     int right, int attr) {
   pc::TextScreen& s = pc::machine().screen();
+  // A bar off the screen draws nothing (the console would keep the old window and
+  // clear that instead).
+  if (row < 1 || row > s.rows() || left < 1 || right > s.columns() || right < left) return 0;
   const uint8_t old_attr = s.attribute();
   s.textattr(uint8_t(attr));
   s.window(left, row, right, row);

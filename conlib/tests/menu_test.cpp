@@ -168,6 +168,10 @@ TEST(Helpbar, TextsCentredCutAndTheAttributeRestored) {
     EXPECT_EQ(sc.text(41, 12, 5), "     ");
     EXPECT_EQ(sc.text(21, 13, 20), std::string(20, ' '));
     EXPECT_EQ(sc.attr(40, 13), 0x4F);
+    // A bar off the screen draws nothing and clears nothing.
+    EXPECT_EQ(conlib::display_helpbar(&texts, 1, 26, 1, 80, 0x4F), 0);
+    EXPECT_EQ(conlib::display_helpbar(&texts, 1, 10, 41, 30, 0x4F), 0);
+    EXPECT_EQ(conlib_test::Screen(pc::machine()).memory, sc.memory);
   });
 }
 
