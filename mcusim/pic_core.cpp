@@ -172,11 +172,6 @@ MCUSIM_HOT int PicCore::fast_index(int addr) const {
   return plain_[static_cast<size_t>(pre)];
 }
 
-MCUSIM_HOT uint32_t PicCore::read_f(int addr) {
-  int i = fast_index(addr);
-  return i >= 0 ? regs_[static_cast<size_t>(i)].value : read_sys_reg(addr);
-}
-
 MCUSIM_HOT void PicCore::write_f(int addr, int dest, uint32_t value) {
   if (dest != 1) {
     OPT[3].value = value;

@@ -162,7 +162,6 @@ class PicCore {
   void rebuild_maps();
   [[gnu::noinline]] void mark_changed(PicReg& r);
   int fast_index(int addr) const;
-  uint32_t read_f(int addr);
   void write_f(int addr, int dest, uint32_t value);
   bool sample_due() const;
   void refresh_displays();
@@ -197,9 +196,9 @@ class PicCore {
   void take(const Decoded& e);  // into `Ta`, with the bank bits of this moment
   // For every register index an address reaches before aliases are followed: the
   // register it names when neither its reads nor its writes have a rule of their
-  // own (a general register, FSR or INTCON of the 14-bit models), else -1.  Those
-  // take the short way through `read_f`/`write_f`; all others go through
-  // `read_sys_reg`/`write_sys_reg`.  Rebuilt with the register map.
+  // own (the general registers; on the 14-bit models also FSR and INTCON), else
+  // -1.  Those take the short way through `operand`/`result`/`write_f`; all others
+  // go through `read_sys_reg`/`write_sys_reg`.  Rebuilt with the register map.
   std::array<int16_t, 256> plain_{};
   uint32_t* option_ = nullptr;  // OPTION's value (OPT entry 4 or address 129)
   uint32_t* intcon_ = nullptr;  // INTCON's value; on the 12-bit models a constant 0
