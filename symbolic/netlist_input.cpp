@@ -99,7 +99,11 @@ ElementLine parse_element_line(const std::string& trimmed) {
 }
 
 std::vector<std::string> read_netlist(const std::filesystem::path& path) {
-  auto text = suite::read_file(suite::resolve_case(path));
+  std::filesystem::path found = suite::resolve_case(path);
+  // A folder opens for reading on this system but is no netlist.
+  std::error_code ec;
+  if (std::filesystem::is_directory(found, ec)) FatalEr("Input file cannot be open", path.string());
+  auto text = suite::read_file(found);
   if (!text) FatalEr("Input file cannot be open", path.string());
   return suite::split_lines(*text);
 }

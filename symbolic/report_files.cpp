@@ -119,7 +119,11 @@ void stampa(SOP& p, Writing& w, bool prune, double err, bool repeated) {
       if (q.nsym() == 0) {
         write_number(c, w, counter);
       } else {
-        if (c == 1) {
+        // In the approximate modes a coefficient of exactly 1 may still stand for a
+        // multiplicity other than one (values of 0.5 on two elements of one name).
+        if (w.app != 0) {
+          write_multiplicity(q, w, counter);
+        } else if (c == 1) {
           w.out += " + ";
           w.grf += " +1.0 ";
           counter += 3;
@@ -127,8 +131,6 @@ void stampa(SOP& p, Writing& w, bool prune, double err, bool repeated) {
           w.out += " - ";
           w.grf += " -1,0 ";
           counter += 3;
-        } else if (w.app != 0) {
-          write_multiplicity(q, w, counter);
         } else if (c > 0) {
           w.out += " + " + fmt_g(c) + " ";
           w.grf += " +" + fmt_g(c) + " ";

@@ -32,10 +32,11 @@ class ProgressView : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!shown) return;
     QPainter p(this);
-    // The clock: a white disc (which also erases the old hand) and the hand.
+    // The clock: a white disc (which also erases the old hand) and the hand.  Like the
+    // frame below, the face (63,13)-(87,37) ends one pixel before its right and bottom.
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
-    p.drawEllipse(QRect(63, 13, 24, 24));
+    p.drawEllipse(QRect(63, 13, 23, 23));
     p.setPen(QPen(Qt::black, 2));
     p.drawLine(75, 25, 75 + xp[ora], 25 + yp[ora]);
     if (!bar) return;

@@ -74,3 +74,57 @@ TEST_F(EveryMessage, ThroughTheAnalysis) {
 }
 
 }  // namespace
+
+namespace {
+
+class HostileNetlist : public symtest::TempDirTest {
+ protected:
+  fs::path raw(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return dir / name;
+  }
+};
+
+// Files no editor writes: each ends the analysis with a clear message and nothing else.
+TEST_F(HostileNetlist, EveryOneEndsWithAMessage) {
+  std::string many = "T\n", nullors = "T\n";
+  for (int i = 0; i < 10000; ++i) many += "G" + std::to_string(i % 100) + " " + std::to_string(i % 50 + 1) + " 0 1 1\n";
+  // 13600 branch unknowns and node 32767: more cells than 32 bits count.
+  for (int i = 0; i < 13600; ++i) nullors += "O" + std::to_string(i) + " 1 0 1 2\n";
+  std::string junk(4096, '\0');
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919) % 256);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"huge", "T\nG1 1 0 1e400 0\n.OUT 1\n.END\n", "Not valid value in input file -> G1 1 0 1e400 0"},
+      {"inf", "T\nG1 1 0 -inf 0\n.OUT 1\n.END\n", "Not valid value in input file -> G1 1 0 -inf 0"},
+      {"node", "T\nG1 99999999999999999999 0 1 0\n.OUT 1\n.END\n",
+       "Not valid node in input file -> G1 99999999999999999999 0 1 0"},
+      {"ctrl", "T\nE1 1 0 1e30 0 2 0\n.OUT 1\n.END\n", "Not valid node in input file -> E1 1 0 1e30 0 2 0"},
+      {"many", many + ".OUT 1\n.END\n", "Too many symbols in input file -> " + (dir / "many.crc").string()},
+      {"nullors", nullors + "G1 32767 0 1 0\n.OUT 1\n.END\n", "Too Big Coefficient!"},
+      {"top", "T\nG1 32767 0 1 0\n.OUT 1\n.END\n", "Too Big Coefficient!"},
+      {"nul", std::string("T\nG1 1 0 1\0 0\n.OUT 1\n.END\n", 25),
+       std::string("Not valid value in input file -> G1 1 0 1\0 0", 44)},
+      {"junk", "T\n" + junk, ""},
+      {"cr", "T\rG1 1 0 1 0\r.OUT 1\r.END\r", ".END missing in input file -> " + (dir / "cr.crc").string()},
+      {"empty", "", ".END missing in input file -> " + (dir / "empty.crc").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    raw(std::string(c.name) + ".crc", c.bytes);
+    FatalError e = fatal_of([&] { symbolic::analyse(dir / c.name, 0, 0); });
+    if (c.text.empty())
+      EXPECT_EQ(e.message(), "Not valid symbol in input file");
+    else
+      EXPECT_EQ(e.text(), c.text);
+    EXPECT_FALSE(fs::exists(dir / (std::string(c.name) + ".out")));
+  }
+  // CR LF line ends are the editor's own.
+  raw("crlf.crc", "T\r\nG1 1 0 1 0\r\nI1 1 0 1 1\r\n.OUT 1\r\n.END\r\n");
+  EXPECT_NO_THROW(symbolic::analyse(dir / "crlf", 0, 0));
+}
+
+}  // namespace

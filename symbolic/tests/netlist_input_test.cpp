@@ -113,9 +113,15 @@ TEST_F(FirstPass, RejectionsCarryTheirMessageAndDetail) {
 }
 
 TEST_F(FirstPass, MissingFileCannotBeOpen) {
-  Input in;
-  symbolic::FatalError e = fatal_of([&] { in.Dim_Mat(dir / "none.crc"); });
-  EXPECT_EQ(e.text(), "Input file cannot be open -> " + (dir / "none.crc").string());
+  // A missing file, and a folder in the netlist's place (which opens for reading but
+  // holds no lines): neither is a netlist that could lack its ".END".
+  fs::create_directory(dir / "folder.crc");
+  for (const char* name : {"none.crc", "folder.crc"}) {
+    SCOPED_TRACE(name);
+    Input in;
+    symbolic::FatalError e = fatal_of([&] { in.Dim_Mat(dir / name); });
+    EXPECT_EQ(e.text(), "Input file cannot be open -> " + (dir / name).string());
+  }
 }
 
 TEST(NetlistLines, MaxOfSix) {

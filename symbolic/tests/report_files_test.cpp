@@ -113,6 +113,16 @@ TEST_F(Files, ApproximateModesListEverySymbolWritten) {
   EXPECT_EQ(grf, "G1 C1 V1 \n +1.0 G1\n +1.0 C1\n" + kSep + " +1.0 G1 V1\n" + kSep + "1\n1\n1\n" + kLimits);
 }
 
+TEST_F(Files, ApproximateModesCarryTheMultiplicityOfAUnitCoefficient) {
+  // Two conductances of 0.5 share the name G1: their merged coefficient is exactly 1,
+  // yet the product stands for 2 G1, and the file lists G1 with 0.5.
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    auto [out, grf] = run({"V1 1 0 1 1", "G1 1 2 0.5 0", "G1 1 2 0.5 0", "G2 2 0 1 0", ".OUT 2"}, mode, 0);
+    EXPECT_EQ(grf, "G1 G2 V1 \n +2 G1 +1.0 G2\n" + kSep + " +2 G1 V1\n" + kSep + "0.5\n1\n1\n" + kLimits);
+  }
+}
+
 TEST_F(Files, ModeOneKeepsGenuineRepeatedSymbols) {
   // The mutual inductance's -s^2 M^2, and a name shared by two conductances.
   auto [out, grf] = run({"I1 1 0 1 0", "K1 1 0 2 0 0.5 1 2 0", "G1 2 0 1 0", "G1 1 0 2 0", ".OUT 2"}, 1, 0);

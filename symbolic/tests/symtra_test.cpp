@@ -177,10 +177,13 @@ TEST_F(Symtra, ProgressDisplayScreenshot) {
   fs::path p = ladder(dir / "lad.crc", 9);
   SymtraWindow w(symbolic::parse_command_line(p.string() + ",0,0"));
   QImage shot;
-  int drawn = 0;
+  int drawn = 0, shot_percent = 0;
   QObject::connect(&w, &SymtraWindow::progressDrawn, [&](int, int percent) {
     ++drawn;
-    if (shot.isNull() && percent >= 30) shot = w.centralWidget()->grab().toImage();
+    if (shot.isNull() && percent >= 30) {
+      shot = w.centralWidget()->grab().toImage();
+      shot_percent = percent;
+    }
   });
   QSignalSpy finished(&w, &SymtraWindow::finished);
   w.show();
@@ -196,6 +199,17 @@ TEST_F(Symtra, ProgressDisplayScreenshot) {
   EXPECT_EQ(at(120, 45), QColor(Qt::white));
   EXPECT_EQ(at(25, 50), QColor(Qt::black));
   EXPECT_EQ(at(5, 5), QColor(128, 128, 128));
+  // The extents: the face (63,13)-(87,37), the frame (25,40)-(125,65) and the bar
+  // (26,41)-(p+27,64) each end one pixel before their right and bottom coordinates.
+  const QColor grey(128, 128, 128);
+  struct Edge {
+    int x, y;
+    QColor colour;
+  } edges[] = {{86, 25, Qt::black}, {87, 25, grey},  {75, 36, Qt::black}, {75, 37, grey},
+               {124, 50, Qt::black}, {125, 50, grey}, {60, 64, Qt::black}, {60, 65, grey},
+               {shot_percent + 25, 50, QColor(255, 0, 140)}, {shot_percent + 26, 50, Qt::white},
+               {shot_percent + 27, 50, Qt::white}};
+  for (const Edge& e : edges) EXPECT_EQ(at(e.x, e.y), e.colour) << e.x << "," << e.y;
   int hand = 0;
   for (int y = 14; y < 37; ++y)
     for (int x = 64; x < 87; ++x)
