@@ -1,16 +1,13 @@
 // Painting the display into a frame: text cells from the glyphs with blink and cursor,
-// or the graphics display's page; the mouse pointer over either.
+// or the card's page; the mouse pointer over either.
+#include "platform/pc/gfx/render.h"
 #include "platform/pc/glyphs.h"
 #include "platform/pc/machine.h"
 
 namespace pc {
 
-uint32_t palette16(int index) {
-  static constexpr uint32_t kColours[16] = {
-      0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-      0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
-  return kColours[index & 15];
-}
+// The text colours are the card's default palette.
+uint32_t palette16(int index) { return gfx::ega_rgb(gfx::ega_default_palette[std::size_t(index & 15)]); }
 
 namespace {
 
@@ -23,7 +20,7 @@ constexpr const char* kArrow[16] = {
 
 void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
   if (in_graphics_mode()) {
-    graphics_->render(out);
+    out = gfx::render_rgb32(card_);
     if (mouse_.visible() && out.width > 0) {
       auto pos = mouse_.position();
       int px = int(int64_t(pos.x) * out.width / mouse_.screen_width());

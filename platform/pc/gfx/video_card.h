@@ -32,20 +32,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/adapter.h"
+
 namespace pc::gfx {
-
-// The display adapter the emulated PC is configured with.  `mono` is a monochrome
-// text-only card; `none` a colour text screen without any graphics.
-enum class Adapter { vga, ega, cga, hercules, att, mono, none };
-
-// "vga", "ega", "cga", "hercules", "att", "mono", "none" (any letter case).
-std::optional<Adapter> adapter_from_name(std::string_view name);
-std::string_view adapter_name(Adapter adapter);
 
 // The screen modes of the cards (text mode and the graphics modes).
 enum class VideoMode {
@@ -103,7 +98,7 @@ class VideoCard {
  public:
   static constexpr std::uint32_t plane_size = 0x10000;
 
-  explicit VideoCard(Adapter adapter = Adapter::vga);
+  explicit VideoCard(Adapter adapter = Adapter::Vga);
 
   Adapter adapter() const { return adapter_; }
   // Fits another card; the screen goes back to text mode.
@@ -120,6 +115,10 @@ class VideoCard {
   // Counts the mode sets so far: the text screen (kept outside this folder) notices a
   // mode set made through the graphics library, and clears itself as the BIOS would.
   std::uint64_t mode_sets() const { return mode_sets_; }
+  // Called after every mode set: the machine that owns the card follows a mode set the
+  // graphics library makes (initgraph, closegraph) at once, before the program writes
+  // its next text.
+  std::function<void()> on_mode_set;
   const ModeInfo& info() const { return mode_info(mode_); }
   bool in_graphics() const { return mode_ != VideoMode::text; }
   // The video BIOS's mode query (function 0Fh): mode number and the page shown.
