@@ -73,7 +73,6 @@ void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
       }
       if (blink && !blink_on) fg = bg;
       const uint8_t* g = glyph(ch, cell.ch);
-      const bool line_char = cell.ch >= 0xC0 && cell.ch <= 0xDF;
       const bool cursor_here = show_cursor && c == screen_.cursor_column() && r == screen_.cursor_row();
       for (int y = 0; y < ch; ++y) {
         uint8_t bits = g ? g[y] : 0;
@@ -81,8 +80,7 @@ void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
                     (cursor_here && y >= screen_.cursor_start() && y <= screen_.cursor_end());
         uint32_t* row = out.pixels.data() + std::size_t((r - 1) * ch + y) * out.width + (c - 1) * cw * scale;
         for (int x = 0; x < cw; ++x) {
-          // The ninth column repeats the eighth for the line-drawing characters.
-          bool on = x < 8 ? (bits >> (7 - x)) & 1 : (line_char && (bits & 1));
+          bool on = glyph_dot(bits, cell.ch, x);
           uint32_t colour = (on || full) ? fg : bg;
           for (int s = 0; s < scale; ++s) row[x * scale + s] = colour;
         }

@@ -256,13 +256,11 @@ int BasicScreen::locate(int row, int column) {
 void BasicScreen::put_cell(int row, int column, unsigned char c) {
   const int x0 = (column - 1) * cell_w_, y0 = (row - 1) * cell_h_;
   const std::uint8_t* glyph = cell_h_ == 14 ? pc::glyph(14, c) : pc::glyph(8, c);
-  // On the 9-dot cells the line-drawing characters carry their last dot into the
-  // ninth so that frames join up; all others leave it blank.
-  const bool joins = cell_w_ == 9 && c >= 0xC0 && c <= 0xDF;
+  // On the 9-dot cells (Hercules) the line-drawing characters join up (glyph_dot).
   for (int r = 0; r < cell_h_; ++r) {
     std::uint8_t bits = glyph[r];
     for (int x = 0; x < cell_w_; ++x) {
-      const bool on = x < 8 ? ((bits >> (7 - x)) & 1) : (joins && (bits & 1));
+      const bool on = pc::glyph_dot(bits, c, x);
       card_.write_pixel(x0 + x, y0 + r, on ? foreground_ : 0);
     }
   }
