@@ -398,7 +398,7 @@ void SchemaWindow::command(int id) {
       case 703:
         if (!doc_.file_path.empty())
           suite::win::show_text_file(QString::fromStdString(
-              suite::replace_extension(doc_.file_path, id == 702 ? ".cir" : ".out").string()));
+              suite::resolve_case(suite::replace_extension(doc_.file_path, id == 702 ? ".cir" : ".out")).string()));
         repaint = false;
         break;
       case 704:
