@@ -293,7 +293,7 @@ void SchemaWindow::set_window_title(const std::string& title) { setWindowTitle(Q
 bool SchemaWindow::open_file(const std::string& path) {
   std::string error;
   if (!open_drawing_file(doc_, path, &error)) {
-    show_error("Error", error.empty() ? "Cannot open file " + path + " !" : error);
+    show_error("Error", "Cannot open file " + path + " !\n" + error);
     return false;
   }
   set_window_title(window_title(doc_));

@@ -282,6 +282,27 @@ TEST_F(SchemaWindowTest, EditCommandsFollowNewAndOpen) {
   EXPECT_TRUE(w_->document().elements.empty());
   EXPECT_FALSE(w_->action(600)->isEnabled());
   EXPECT_FALSE(w_->button(600)->is_enabled());
+
+  // Open: the same after a file is read; a file that cannot be read leaves the drawing.
+  testing::build_rc_drawing(w_->document());
+  ASSERT_TRUE(write_drawing_file(w_->document(), (dir_ / "two.sch").string()));
+  w_->document().clean = 1;
+  w_->command(kFillerCommand);
+  click(area_, {135, 95});
+  QTest::keyClick(area_, Qt::Key_C, Qt::ControlModifier);  // copying ends the selection
+  click(area_, {135, 95});
+  EXPECT_TRUE(w_->action(600)->isEnabled());
+  w_->choose_file_hook = [&](bool save) -> std::optional<std::string> {
+    EXPECT_FALSE(save);
+    return (dir_ / "two.sch").string();
+  };
+  w_->command(502);
+  EXPECT_EQ(w_->document().elements.size(), 5u);
+  EXPECT_FALSE(w_->action(600)->isEnabled());
+  EXPECT_TRUE(w_->action(602)->isEnabled());  // the clipboard kept G1
+  EXPECT_EQ(w_->windowTitle(), "Trawin - two.sch");
+  EXPECT_FALSE(w_->open_file((dir_ / "missing.sch").string()));
+  EXPECT_EQ(w_->document().elements.size(), 5u);
 }
 
 TEST_F(SchemaWindowTest, FreeTextTakesPrintableCharactersOnly) {
@@ -460,7 +481,10 @@ TEST_F(SchemaWindowTest, Screenshot) {
   EXPECT_FALSE(img.isNull());
   // Grid points are grey, the drawing area starts right of the toolbar.
   EXPECT_EQ(shown().pixel(400, 400), qRgb(128, 128, 128));
-  if (const char* out = std::getenv("SCHEMA_SCREENSHOT")) img.save(out);
+  if (const char* out = std::getenv("SCHEMA_SCREENSHOT")) {
+    img.save(out);
+    img.copy(0, 0, 240, 400).scaled(720, 1200).save(QString(out) + ".zoom.png");
+  }
 }
 
 }  // namespace
