@@ -87,8 +87,8 @@ BENCHMARK(BM_ActiveFilter)->DenseRange(0, 2)->ArgName("mode")->Unit(benchmark::k
 void sympy_time(benchmark::State& state, const fs::path& netlist) {
   const char* python = std::getenv("PYTHON3");
   std::string script = std::string(SUITE_SOURCE) + "/symbolic/bench/sympy_det_time.py";
-  std::string cmd = std::string(python && *python ? python : "python3") + " '" + script + "' '" +
-                    netlist.string() + "' 3";
+  std::string cmd = std::string(python && *python ? python : SUITE_PYTHON3) + " '" + script + "' '" +
+                    netlist.string() + "' 1";
   for (auto _ : state) {
     double seconds = -1;
     if (FILE* p = popen(cmd.c_str(), "r")) {

@@ -29,7 +29,7 @@ class SympyCrossCheck : public symtest::TempDirTest, public ::testing::WithParam
 TEST_P(SympyCrossCheck, TransferFunctionFileEqualsSympy) {
   const Case& r = GetParam();
   const char* python = std::getenv("PYTHON3");
-  if (!python || !*python) python = "python3";
+  if (!python || !*python) python = SUITE_PYTHON3;
   fs::path src = fs::path(SUITE_SOURCE) / "symbolic/tests";
   fs::path crc = dir / (std::string(r.netlist) + ".crc");
   fs::copy_file(src / "netlists" / crc.filename(), crc);

@@ -70,6 +70,19 @@ TEST_F(Files, SymbolicAndNumericCoefficients) {
   EXPECT_EQ(grf, "C1 \n +2\n +1.0 C1 +1\n" + kSep + " +1\n" + kSep + "1\n" + kLimits);
 }
 
+TEST_F(Files, GenuineSmallProductsAreKept) {
+  // Eight 10 pF capacitors and four 10 uS conductances, all numeric: the denominator is
+  // their product, about 1e-108 s^8, which is no cancellation and must not vanish.
+  std::vector<std::string> lines = {"I1 1 0 1 1"};
+  for (int k = 1; k <= 8; ++k) lines.push_back("C" + std::to_string(k) + " " + std::to_string(k) + " 0 1e-11 1");
+  for (int k = 9; k <= 12; ++k) lines.push_back("G" + std::to_string(k) + " " + std::to_string(k) + " 0 1e-05 1");
+  lines.push_back(".OUT 1");
+  auto [out, grf] = run(lines);
+  EXPECT_EQ(grf.substr(0, grf.find('@')), "\n0\n0\n0\n0\n0\n0\n0\n0\n +1e-108\n");
+  std::size_t num = grf.find('@') + kSep.size();
+  EXPECT_EQ(grf.substr(num, grf.find('@', num) - num), "0\n0\n0\n0\n0\n0\n0\n +1e-97\n");
+}
+
 TEST_F(Files, PowerWithoutProductsIsAZeroLine) {
   // C1 and L1 in parallel: DEN = -1 - L1 C1 s^2.
   auto [out, grf] = run({"I1 1 0 1 1", "C1 1 0 1 0", "L1 1 0 1 0", ".OUT 1"});

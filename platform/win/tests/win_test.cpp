@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace suite::win;
 
-QApplication* app() {
-  static int argc = 1;
-  static char name[] = "platform_win_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return &a;
-}
+// The tests' application, made by main before any test runs.
+QApplication* app() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 class Win : public ::testing::Test {
  protected:
@@ -98,6 +95,32 @@ TEST_F(Win, BatchMessageBoxWritesTitleAndTextAndAnswersTheDefault) {
   }
 }
 
+TEST_F(Win, ShownBoxAnswersWithItsButtons) {
+  qunsetenv("SUITE_BATCH");
+  // Enter presses the default button, Escape answers Cancel where there is one.
+  struct Case {
+    Buttons b;
+    Answer def;
+    int key;
+    Answer got;
+  } cases[] = {{Buttons::YesNoCancel, Answer::No, Qt::Key_Return, Answer::No},
+               {Buttons::YesNoCancel, Answer::Yes, Qt::Key_Escape, Answer::Cancel},
+               {Buttons::Ok, Answer::Ok, Qt::Key_Escape, Answer::Ok}};
+  for (const Case& c : cases) {
+    QString title;
+    QTimer::singleShot(50, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      QTest::keyClick(box, static_cast<Qt::Key>(c.key));
+    });
+    Answer a = message_box(nullptr, "Schema", "Save changes?", Icon::Question, c.b, c.def);
+    EXPECT_EQ(a, c.got);
+    EXPECT_EQ(title, "Schema");
+  }
+  qputenv("SUITE_BATCH", "1");
+}
+
 TEST_F(Win, NamesOfTheProgramsMapToTheSuites) {
   EXPECT_EQ(suite_program_name("Plotwin.exe"), "plotwin");
   EXPECT_EQ(suite_program_name("SYMTRA.EXE"), "symtra");
@@ -147,3 +170,12 @@ TEST_F(Win, StartUpForcesTheCNumericLocale) {
 }
 
 }  // namespace
+
+// Qt wants its application on main's stack, made before and ended after every test.
+int main(int argc, char** argv) {
+  // Also when the test list is asked for, outside CTest's environment.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
