@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -468,6 +469,21 @@ TEST_F(SchemaWindowTest, DoubleClickOpensTheElementsDialog) {
   click(area_, {600, 500});
   click(area_, {105, 165});
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(SchemaWindowTest, HelpShowsTheManualInAWindowOfTheProgram) {
+  w_->command(801);
+  QTextBrowser* help = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QTextBrowser*>(t); b && b->isVisible()) help = b;
+  ASSERT_TRUE(help);
+  EXPECT_NE(help->toPlainText().indexOf("Trawin, the schematic editor"), -1);
+  w_->command(802);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->source().fragment(), "using");
+  EXPECT_TRUE(w_->close());  // the help window goes with the editor
+  QApplication::processEvents();
+  for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<QTextBrowser*>(t) && t->isVisible());
 }
 
 // A picture of the editor with the RC drawing, the grid and the node numbers, for a
