@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/png_writer.h"
+#include "platform/pc/png_writer.h"
 
 namespace host {
 
@@ -223,6 +223,15 @@ std::vector<uint8_t> attribute_row(const pc::Machine& m, int row) {
 
 std::string dump_screen(const pc::Machine& m) {
   std::string out;
+  if (m.in_graphics_mode()) {
+    const auto& info = m.card().info();
+    out += "graphics " + std::to_string(info.width) + "x" + std::to_string(info.height) + "\n";
+    for (const auto& t : m.card().text_log()) {
+      out += std::to_string(t.x) + "," + std::to_string(t.y) + " " + std::to_string(t.colour) + " " +
+             (t.vertical ? "^" : "") + pc::cp437_to_utf8(t.text) + "\n";
+    }
+    return out;
+  }
   char hex[4];
   for (int r = 1; r <= m.screen().rows(); ++r) {
     out += pc::cp437_to_utf8(m.screen().row_text(r)) + "\n";
@@ -235,10 +244,19 @@ std::string dump_screen(const pc::Machine& m) {
   return out;
 }
 
-bool write_screen_png(const pc::Machine& m, const std::filesystem::path& path, std::string* error) {
+pc::Frame screen_pixels(const pc::Machine& m) {
   pc::Frame f;
   m.render(f, true, true);
-  return write_png(path, f, error);
+  return f;
+}
+
+const std::vector<pc::gfx::TextRecord>& graphics_texts(const pc::Machine& m) {
+  static const std::vector<pc::gfx::TextRecord> none;
+  return m.in_graphics_mode() ? m.card().text_log() : none;
+}
+
+bool write_screen_png(const pc::Machine& m, const std::filesystem::path& path, std::string* error) {
+  return pc::write_png(path, screen_pixels(m), error);
 }
 
 }  // namespace host

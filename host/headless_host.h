@@ -1,7 +1,8 @@
 // The headless host: the emulated PC without a window, for tests and scripts.  Keys
 // come from a script, each delivered only when the program waits for a key or polls an
 // empty keyboard (so programs that throw typed-ahead keys away see them as a user typed
-// them); the screen comes back as text rows with attributes, and as a PNG.  When the
+// them); the screen comes back as text rows with attributes, as pixels and as a PNG,
+// and in a graphics mode also as the log of texts drawn (position, colour, text).  When the
 // script has run out and the program wants input again, the program is ended cleanly
 // (pc::ProgramEnd with reason ScriptEnded).
 //
@@ -73,8 +74,15 @@ std::vector<std::string> text_rows(const pc::Machine& m);
 std::vector<std::string> utf8_rows(const pc::Machine& m);
 // The attributes of a row, one byte a cell.
 std::vector<uint8_t> attribute_row(const pc::Machine& m, int row);
-// A readable dump: each row's text (UTF-8) and under it its attributes in hex.
+// A readable dump.  Text modes: each row's text (UTF-8) and under it its attributes in
+// hex.  Graphics modes: the mode's size, then a line per text drawn, "x,y colour text"
+// (UTF-8; "x,y colour ^text" for vertical text).
 std::string dump_screen(const pc::Machine& m);
+// The display's pixels, 0xFFRRGGBB (blinking cells and the cursor in their visible
+// phase, the mouse pointer over it when shown).
+pc::Frame screen_pixels(const pc::Machine& m);
+// The texts drawn in the graphics mode shown, in drawing order (empty in text modes).
+const std::vector<pc::gfx::TextRecord>& graphics_texts(const pc::Machine& m);
 // The display as a PNG (blinking cells and the cursor in their visible phase).
 bool write_screen_png(const pc::Machine& m, const std::filesystem::path& path, std::string* error = nullptr);
 

@@ -48,7 +48,14 @@ PcWindow::~PcWindow() {
   if (machine_.host() == this) machine_.set_host(nullptr);
 }
 
-QSize PcWindow::sizeHint() const { return QSize(machine_.display_width(), machine_.display_height()); }
+QSize PcWindow::sizeHint() const { return shown_size(); }
+
+QSize PcWindow::shown_size() const {
+  // The monitors showed every graphics mode on a 4:3 tube, so the 200-, 348-, 350- and
+  // 400-line modes have tall pixels; the text modes keep their true size.
+  if (machine_.in_graphics_mode()) return QSize(machine_.display_width(), machine_.display_width() * 3 / 4);
+  return QSize(machine_.display_width(), machine_.display_height());
+}
 
 bool PcWindow::pc_key(int key, bool keypad, uint8_t& scan, bool& grey) {
   using namespace pc::scan;
@@ -155,7 +162,7 @@ void PcWindow::focusOutEvent(QFocusEvent* e) {
 
 QRect PcWindow::picture_rect() const {
   // The display keeps its proportions inside the window.
-  QSize size(machine_.display_width(), machine_.display_height());
+  QSize size = shown_size();
   size.scale(this->size(), Qt::KeepAspectRatio);
   return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }

@@ -1,5 +1,6 @@
 // The Qt window of the emulated PC: paints the display at its true pixel size scaled to
-// the window (blinking text and cursor included), turns key and mouse events into BIOS
+// the window (blinking text and cursor included; a graphics mode stretched to the 4:3
+// of the old monitors), turns key and mouse events into BIOS
 // keys and mouse-driver state, and beeps.  It is the machine's host: whenever the DOS
 // program waits for a key, polls or sleeps, the window's events are processed right
 // there, so the program stays single-threaded.  Closing the window ends the program.
@@ -46,6 +47,7 @@ class PcWindow : public QWidget, public pc::Host {
 
  private:
   QRect picture_rect() const;
+  QSize shown_size() const;
   void sync_modifiers(Qt::KeyboardModifiers mods);
   void move_mouse(const QPointF& pos);
   void repaint_if_changed();

@@ -1,4 +1,4 @@
-#include "host/png_writer.h"
+#include "platform/pc/png_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(Png, FramedTextScreenDecodesToItsColours) {
 
 TEST(Png, EmptyFrameIsRefused) {
   std::string err;
-  EXPECT_FALSE(host::write_png(testing::TempDir() + "/never.png", pc::Frame{}, &err));
+  EXPECT_FALSE(pc::write_png(testing::TempDir() + "/never.png", pc::Frame{}, &err));
   EXPECT_FALSE(err.empty());
 }
 

@@ -103,6 +103,33 @@ TEST(PcWindow, WaitingForAKeyPumpsTheWindowAndClosingEndsTheProgram) {
   EXPECT_EQ(shot.pixel(13, 8) & 0xFFFFFF, f.at(13, 8) & 0xFFFFFF);
 }
 
+// A graphics mode in the window: the card's page, stretched from 640 x 350 to the 4:3
+// of the old monitors; back in text mode the text screen again.
+TEST(PcWindow, ShowsAGraphicsScreen) {
+  app();
+  Machine m;
+  PcWindow w(m);
+  ASSERT_TRUE(m.set_video_mode(0x10));
+  gfx::VideoCard& card = m.card();
+  for (int y = 100; y < 200; ++y) card.fill_span(320, 639, y, 4);  // red
+  for (int x = 0; x < 640; ++x) card.write_pixel(x, 349, 14);      // the bottom row
+  EXPECT_EQ(w.sizeHint(), QSize(640, 480));
+  w.resize(640, 480);
+  w.show();
+  QImage shot = w.grab().toImage();
+  ASSERT_EQ(shot.size(), QSize(640, 480));
+  auto rgb = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(rgb(400, 150 * 480 / 350), palette16(4) & 0xFFFFFF);
+  EXPECT_EQ(rgb(100, 150 * 480 / 350), 0u);
+  EXPECT_EQ(rgb(300, 479), palette16(14) & 0xFFFFFF);  // row 349 reaches the window's bottom
+  EXPECT_EQ(rgb(400, 99 * 480 / 350 - 1), 0u);         // above the block
+  ASSERT_TRUE(m.set_video_mode(3));
+  m.screen().textattr(0x4F);
+  m.screen().clrscr();
+  shot = w.grab().toImage();
+  EXPECT_EQ(rgb(360, 240), palette16(4) & 0xFFFFFF);  // the red text screen, 720 x 400 kept in proportion
+}
+
 // The window on a real X server (Xvfb): pcdemo draws its framed screen, grabs the window
 // and closes it; the picture equals the headless rendering of the same screen.
 TEST(PcWindow, ShownUnderXvfb) {

@@ -6,20 +6,6 @@
 
 namespace pc {
 
-bool parse_adapter(const std::string& name, Adapter& out) {
-  std::string n;
-  for (char c : name) n.push_back(char(std::tolower(uint8_t(c))));
-  if (n == "vga") out = Adapter::Vga;
-  else if (n == "ega") out = Adapter::Ega;
-  else if (n == "cga") out = Adapter::Cga;
-  else if (n == "att") out = Adapter::Att;
-  else if (n == "hercules" || n == "hgc") out = Adapter::Hercules;
-  else if (n == "mda" || n == "mono" || n == "monochrome") out = Adapter::Mda;
-  else if (n == "none") out = Adapter::None;
-  else return false;
-  return true;
-}
-
 Config Config::from_environment() {
   Config c;
   if (const char* a = std::getenv("SUITE_PC_ADAPTER"); a && *a) {

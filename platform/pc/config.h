@@ -21,12 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/adapter.h"
+
 namespace pc {
-
-enum class Adapter { None, Mda, Hercules, Cga, Att, Ega, Vga };
-
-// True for the adapters with a monochrome display (text at segment B000h).
-inline bool is_monochrome(Adapter a) { return a == Adapter::Mda || a == Adapter::Hercules; }
 
 struct Drive {
   char letter;                  // 'A'..'Z'
@@ -44,8 +41,5 @@ struct Config {
 
   static Config from_environment();
 };
-
-// Parses an adapter name as SUITE_PC_ADAPTER spells it; false when unknown.
-bool parse_adapter(const std::string& name, Adapter& out);
 
 }  // namespace pc

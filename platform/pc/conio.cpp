@@ -31,22 +31,10 @@ int putch(int c) {
 void cputs(std::string_view s) { machine().screen().cputs(s); }
 
 int cprintf(const char* format, ...) {
-  Machine& m = machine();
   va_list ap;
   va_start(ap, format);
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n < 0) {
-    va_end(ap);
-    return n;
-  }
-  std::string buf(std::size_t(n) + 1, '\0');
-  std::vsnprintf(buf.data(), buf.size(), format, ap);
+  int n = machine().screen().vcprintf(format, ap);
   va_end(ap);
-  buf.resize(std::size_t(n));
-  m.screen().cputs(buf);
   return n;
 }
 

@@ -28,11 +28,15 @@ Machine::Machine(Config config, Clock clock)
       clock_(clock),
       mouse_(config_.mouse),
       dos_(config_.drives),
-      printer_(config_.lpt1, config_.lpt1_fails) {
+      printer_(config_.lpt1, config_.lpt1_fails),
+      card_(config_.adapter) {
   if (auto p = dos_.host_path("LPT1.PRN")) printer_.set_default_file(*p);
   mode_ = is_monochrome(config_.adapter) ? 7 : 3;
   screen_.reset(80, 25, char_height_for(config_.adapter, 25));
   screen_.on_bell = [this] { beep(); };
+  card_.on_mode_set = [this] {
+    if (!setting_mode_) sync_display();
+  };
   update_mouse_screen();
 }
 
@@ -51,10 +55,10 @@ bool Machine::set_video_mode(int mode) {
   if (text) {
     if (text_mode == 7 ? !mono : mono) return false;
     bool was_graphics = in_graphics_mode();
-    if (graphics_) {
-      graphics_->set_mode(text_mode);
-      seen_mode_sets_ = graphics_->mode_sets();
-    }
+    setting_mode_ = true;
+    card_.set_text_mode();
+    setting_mode_ = false;
+    seen_mode_sets_ = card_.mode_sets();
     mode_ = text_mode;
     int cols = text_mode <= 1 ? 40 : 80;
     if (keep && !was_graphics && cols == screen_.columns() && screen_.rows() == 25) {
@@ -63,10 +67,16 @@ bool Machine::set_video_mode(int mode) {
       screen_.reset(cols, 25, char_height_for(config_.adapter, 25));
     }
   } else {
-    if (!graphics_ || !graphics_->supports(mode, config_.adapter)) return false;
-    graphics_->set_mode(mode);
-    seen_mode_sets_ = graphics_->mode_sets();
-    mode_ = mode;
+    std::optional<gfx::VideoMode> wanted = mode == hercules_graphics_mode
+                                               ? gfx::VideoMode::hercules_720x348
+                                               : gfx::video_mode_for_bios(mode);
+    if (!wanted || *wanted == gfx::VideoMode::text) return false;
+    setting_mode_ = true;
+    bool ok = card_.set_mode(*wanted);
+    setting_mode_ = false;
+    if (!ok) return false;
+    seen_mode_sets_ = card_.mode_sets();
+    mode_ = card_.bios_mode();
   }
   update_mouse_screen();
   if (host_) host_->video_mode_changed(*this);
@@ -74,22 +84,16 @@ bool Machine::set_video_mode(int mode) {
 }
 
 int Machine::bios_mode() const {
-  if (in_graphics_mode() && graphics_->bios_mode() >= 0) return graphics_->bios_mode();
+  if (in_graphics_mode()) return card_.bios_mode();
   if (!in_graphics_mode() && mode_ > 7) return is_monochrome(config_.adapter) ? 7 : 3;
   return mode_;
 }
 
-void Machine::attach_graphics(GraphicsDisplay* g) {
-  graphics_ = g;
-  seen_mode_sets_ = g ? g->mode_sets() : 0;
-  update_mouse_screen();
-}
-
 void Machine::sync_display() {
-  if (!graphics_ || graphics_->mode_sets() == seen_mode_sets_) return;
-  seen_mode_sets_ = graphics_->mode_sets();
+  if (card_.mode_sets() == seen_mode_sets_) return;
+  seen_mode_sets_ = card_.mode_sets();
   if (in_graphics_mode()) {
-    mode_ = graphics_->bios_mode() >= 0 ? graphics_->bios_mode() : mode_;
+    mode_ = card_.bios_mode();
   } else {
     mode_ = is_monochrome(config_.adapter) ? 7 : 3;
     screen_.reset(80, 25, char_height_for(config_.adapter, 25));
@@ -99,7 +103,7 @@ void Machine::sync_display() {
 }
 
 VideoState Machine::video_state() const {
-  int cols = in_graphics_mode() ? graphics_->width() / 8 : screen_.columns();
+  int cols = in_graphics_mode() ? card_.info().width / 8 : screen_.columns();
   return VideoState{bios_mode(), cols, 0};
 }
 
@@ -194,15 +198,17 @@ uint8_t Machine::inportb(uint16_t port) {
     if (port == 0x3BA) v = uint8_t((v & 0x01) | ((v & 0x08) ? 0 : 0x80));
     return v;
   }
-  if (graphics_) {
-    int v = graphics_->in_port(port);
-    if (v >= 0) return uint8_t(v);
-  }
+  if (card_port(port)) return card_.in_port(port);
   return 0xFF;
 }
 
 void Machine::outportb(uint16_t port, uint8_t value) {
-  if (graphics_) graphics_->out_port(port, value);
+  if (card_port(port)) card_.out_port(port, value);
+}
+
+bool Machine::card_port(uint16_t port) const {
+  bool ega = config_.adapter == Adapter::Ega || config_.adapter == Adapter::Vga;
+  return ega && (port == 0x3C4 || port == 0x3C5 || port == 0x3CE || port == 0x3CF);
 }
 
 // --- keyboard ------------------------------------------------------------------------------------
@@ -344,18 +350,18 @@ int Machine::cell_width() const {
 }
 
 int Machine::display_width() const {
-  if (in_graphics_mode()) return graphics_->width();
+  if (in_graphics_mode()) return card_.info().width;
   return screen_.columns() * cell_width() * (screen_.columns() == 40 ? 2 : 1);
 }
 
 int Machine::display_height() const {
-  if (in_graphics_mode()) return graphics_->height();
+  if (in_graphics_mode()) return card_.info().height;
   return screen_.rows() * screen_.char_height();
 }
 
 void Machine::update_mouse_screen() {
   if (in_graphics_mode()) {
-    mouse_.set_screen(std::max(graphics_->width(), 640), graphics_->height(), 1, 1);
+    mouse_.set_screen(std::max(card_.info().width, 640), card_.info().height, 1, 1);
   } else {
     // 40-column modes keep the 640-unit width with two units a column more.
     if (screen_.columns() == 40) mouse_.set_screen(640, screen_.rows() * 8, 16, 8);

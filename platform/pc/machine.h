@@ -10,9 +10,10 @@
 //
 // The console calls are also free functions on the current machine (conio.h).
 //
-// Graphics: see display.h.  The graphics library attaches a GraphicsDisplay; the
-// graphics modes then go through set_video_mode() like the text modes, and render()
-// paints the one or the other for the host.
+// Graphics: the machine owns the one display card (gfx/video_card.h) of the configured
+// adapter.  The video BIOS's mode set and query go through it, programs draw on it with
+// pc::gfx::Graphics or pc::gfx::BasicScreen over m.card(), and render() paints the text
+// screen or the card's page for the host.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "platform/pc/config.h"
 #include "platform/pc/display.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/gfx/video_card.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
@@ -42,6 +44,11 @@ struct EgaInfo {
   bool monochrome;  // a monochrome display attached
   int memory_kb;    // 64 .. 256
 };
+
+// Hercules graphics has no BIOS mode (programs enter it through the card's ports, or the
+// graphics library does); set_video_mode() takes this number for it, and the BIOS still
+// reports 7.
+constexpr int hercules_graphics_mode = 0x108;
 
 class Machine {
  public:
@@ -65,23 +72,25 @@ class Machine {
 
   // --- video BIOS -----------------------------------------------------------------
   // Mode set (function 00h).  Text modes 0 to 3 (40 and 80 columns, colour adapters)
-  // and 7 (monochrome adapters); any other mode goes to the attached graphics display.
+  // and 7 (monochrome adapters); the graphics modes 4 to 6, 0Eh, 10h to 12h, 40h and
+  // hercules_graphics_mode go to the card, as far as the adapter has them.
   // Bit 7 of a text mode keeps the screen's contents, as on the BIOS.  False, with
   // nothing changed, when the adapter cannot show the mode.
   bool set_video_mode(int mode);
   VideoState video_state() const;
-  bool in_graphics_mode() const { return graphics_ && graphics_->in_graphics(); }
+  bool in_graphics_mode() const { return card_.in_graphics(); }
   // 25 rows, or 43 (EGA, VGA) or 50 (VGA) with the 8 x 8 font; false otherwise.
   bool set_text_rows(int rows);
   std::optional<EgaInfo> ega_info() const;
   // Function 10h/03h: bit 7 of the attribute blinks (true) or brightens the background.
   void set_blink(bool on) { screen_.set_blink_enabled(on); }
-  void attach_graphics(GraphicsDisplay* g);
-  // Takes notice of mode sets the graphics library made by itself (the text screen is
-  // cleared when it went back to text, the mouse follows the new screen).  The machine
-  // does it before every wait; hosts may call it before painting.
+  // The display card: its planes, ports, palette and the log of texts drawn in graphics.
+  gfx::VideoCard& card() { return card_; }
+  const gfx::VideoCard& card() const { return card_; }
+  // Takes notice of mode sets the graphics library made by itself on the card (the text
+  // screen is cleared when it went back to text, the mouse follows the new screen).  The
+  // card calls it at each such mode set; the machine also does it before every wait.
   void sync_display();
-  GraphicsDisplay* graphics() const { return graphics_; }
   // The segment of text memory for this adapter: 0B000h monochrome, else 0B800h.
   uint16_t text_segment() const { return is_monochrome(config_.adapter) ? 0xB000 : 0xB800; }
 
@@ -98,8 +107,9 @@ class Machine {
   // --- I/O ports ------------------------------------------------------------------------
   // The CRT status ports (3DAh colour, 3BAh monochrome) report retrace as it comes and
   // goes: every read toggles the horizontal retrace bit 0, every 16th read brings the
-  // vertical retrace bit 3, so programs that wait for retrace go on.  Other ports go to
-  // the attached graphics display; an unknown port reads 0FFh.
+  // vertical retrace bit 3, so programs that wait for retrace go on.  The EGA and VGA
+  // sequencer and graphics controller (3C4h, 3C5h, 3CEh, 3CFh) go to the card; any other
+  // port reads 0FFh.
   uint8_t inportb(uint16_t port);
   void outportb(uint16_t port, uint8_t value);
 
@@ -146,7 +156,7 @@ class Machine {
 
   // --- display for hosts ---------------------------------------------------------------------
   // The display's frame: text cells from the glyphs (blinking cells and the cursor shown
-  // in their "on" phase when `blink_on`, `cursor_on`), or the graphics display's frame;
+  // in their "on" phase when `blink_on`, `cursor_on`), or the card's page in graphics;
   // the mouse pointer over it when shown.
   void render(Frame& out, bool blink_on = true, bool cursor_on = true) const;
   // The frame's size in pixels for the present mode.
@@ -160,6 +170,7 @@ class Machine {
   void poll_host();
   void update_mouse_screen();
   int cell_width() const;
+  bool card_port(uint16_t port) const;
 
   Config config_;
   Clock clock_;
@@ -168,11 +179,12 @@ class Machine {
   Mouse mouse_;
   DosFiles dos_;
   Printer printer_;
+  gfx::VideoCard card_;
   Host* host_ = nullptr;
-  GraphicsDisplay* graphics_ = nullptr;
   int mode_ = 3;
   int bios_mode() const;
   uint64_t seen_mode_sets_ = 0;
+  bool setting_mode_ = false;  // the card's mode set is the BIOS's own
   int bells_ = 0;
   uint8_t print_screen_status_ = 0;
   unsigned status_reads_ = 0;

@@ -1,16 +1,13 @@
 // Painting the display into a frame: text cells from the glyphs with blink and cursor,
-// or the graphics display's page; the mouse pointer over either.
+// or the card's page; the mouse pointer over either.
+#include "platform/pc/gfx/render.h"
 #include "platform/pc/glyphs.h"
 #include "platform/pc/machine.h"
 
 namespace pc {
 
-uint32_t palette16(int index) {
-  static constexpr uint32_t kColours[16] = {
-      0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-      0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
-  return kColours[index & 15];
-}
+// The text colours are the card's default palette.
+uint32_t palette16(int index) { return gfx::ega_rgb(gfx::ega_default_palette[std::size_t(index & 15)]); }
 
 namespace {
 
@@ -23,7 +20,7 @@ constexpr const char* kArrow[16] = {
 
 void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
   if (in_graphics_mode()) {
-    graphics_->render(out);
+    out = gfx::render_rgb32(card_);
     if (mouse_.visible() && out.width > 0) {
       auto pos = mouse_.position();
       int px = int(int64_t(pos.x) * out.width / mouse_.screen_width());
@@ -76,7 +73,6 @@ void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
       }
       if (blink && !blink_on) fg = bg;
       const uint8_t* g = glyph(ch, cell.ch);
-      const bool line_char = cell.ch >= 0xC0 && cell.ch <= 0xDF;
       const bool cursor_here = show_cursor && c == screen_.cursor_column() && r == screen_.cursor_row();
       for (int y = 0; y < ch; ++y) {
         uint8_t bits = g ? g[y] : 0;
@@ -84,8 +80,7 @@ void Machine::render(Frame& out, bool blink_on, bool cursor_on) const {
                     (cursor_here && y >= screen_.cursor_start() && y <= screen_.cursor_end());
         uint32_t* row = out.pixels.data() + std::size_t((r - 1) * ch + y) * out.width + (c - 1) * cw * scale;
         for (int x = 0; x < cw; ++x) {
-          // The ninth column repeats the eighth for the line-drawing characters.
-          bool on = x < 8 ? (bits >> (7 - x)) & 1 : (line_char && (bits & 1));
+          bool on = glyph_dot(bits, cell.ch, x);
           uint32_t colour = (on || full) ? fg : bg;
           for (int s = 0; s < scale; ++s) row[x * scale + s] = colour;
         }

@@ -134,17 +134,19 @@ void TextScreen::cputs(std::string_view s) {
 int TextScreen::cprintf(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
+  int n = vcprintf(format, ap);
+  va_end(ap);
+  return n;
+}
+
+int TextScreen::vcprintf(const char* format, va_list ap) {
   va_list copy;
   va_copy(copy, ap);
   int n = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
-  if (n < 0) {
-    va_end(ap);
-    return n;
-  }
+  if (n < 0) return n;
   std::string buf(std::size_t(n) + 1, '\0');
   std::vsnprintf(buf.data(), buf.size(), format, ap);
-  va_end(ap);
   buf.resize(std::size_t(n));
   cputs(buf);
   return n;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -106,6 +107,7 @@ class TextScreen {
   void cputs(std::string_view s);
   // printf-style formatting through cputs.
   int cprintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int vcprintf(const char* format, va_list ap);
   // Standard-output style: as cputs, but "\n" is a carriage return and a line feed.
   void tty_write(std::string_view s);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/pc/gfx/fonts.h"
+#include "platform/pc/glyphs.h"
 #include "platform/pc/gfx/raster.h"
 
 namespace pc::gfx {
@@ -224,7 +224,7 @@ void BasicScreen::draw_text(int x, int y, std::string_view text, int colour) {
   if (!graphics() || text.empty()) return;
   const int c = colour < 0 ? foreground_ : colour;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::uint8_t* glyph = font_8x8[static_cast<unsigned char>(text[i])];
+    const std::uint8_t* glyph = pc::glyph(8, static_cast<unsigned char>(text[i]));
     const long long x0 = x + 8LL * static_cast<long long>(i);
     if (x0 > view_right_) break;
     for (int r = 0; r < 8; ++r) {
@@ -255,14 +255,12 @@ int BasicScreen::locate(int row, int column) {
 
 void BasicScreen::put_cell(int row, int column, unsigned char c) {
   const int x0 = (column - 1) * cell_w_, y0 = (row - 1) * cell_h_;
-  const std::uint8_t* glyph = cell_h_ == 14 ? font_8x14[c] : font_8x8[c];
-  // On the 9-dot cells the line-drawing characters carry their last dot into the
-  // ninth so that frames join up; all others leave it blank.
-  const bool joins = cell_w_ == 9 && c >= 0xC0 && c <= 0xDF;
+  const std::uint8_t* glyph = cell_h_ == 14 ? pc::glyph(14, c) : pc::glyph(8, c);
+  // On the 9-dot cells (Hercules) the line-drawing characters join up (glyph_dot).
   for (int r = 0; r < cell_h_; ++r) {
     std::uint8_t bits = glyph[r];
     for (int x = 0; x < cell_w_; ++x) {
-      const bool on = x < 8 ? ((bits >> (7 - x)) & 1) : (joins && (bits & 1));
+      const bool on = pc::glyph_dot(bits, c, x);
       card_.write_pixel(x0 + x, y0 + r, on ? foreground_ : 0);
     }
   }

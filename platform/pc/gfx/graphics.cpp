@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/pc/gfx/fonts.h"
+#include "platform/pc/glyphs.h"
 #include "platform/pc/gfx/raster.h"
 
 namespace pc::gfx {
@@ -96,18 +96,18 @@ int max_mode_of(int driver) {
 bool driver_finds_card(int driver, Adapter adapter) {
   switch (driver) {
     case cga:
-      return adapter == Adapter::cga || adapter == Adapter::ega || adapter == Adapter::vga ||
-             adapter == Adapter::att;
+      return adapter == Adapter::Cga || adapter == Adapter::Ega || adapter == Adapter::Vga ||
+             adapter == Adapter::Att;
     case mcga:
     case vga:
-      return adapter == Adapter::vga;
+      return adapter == Adapter::Vga;
     case ega:
     case ega64:
-      return adapter == Adapter::ega || adapter == Adapter::vga;
+      return adapter == Adapter::Ega || adapter == Adapter::Vga;
     case hercmono:
-      return adapter == Adapter::hercules;
+      return adapter == Adapter::Hercules;
     case att400:
-      return adapter == Adapter::att;
+      return adapter == Adapter::Att;
     default:
       return false;
   }
@@ -217,13 +217,13 @@ int Graphics::register_driver(int driver) {
 
 void Graphics::detect_graph(int& driver, int& mode) {
   switch (card_.adapter()) {
-    case Adapter::vga: driver = vga; mode = vga_hi; return;
-    case Adapter::ega: driver = ega; mode = ega_hi; return;
-    case Adapter::cga: driver = cga; mode = cga_hi; return;
-    case Adapter::hercules: driver = hercmono; mode = herc_mono_hi; return;
-    case Adapter::att: driver = att400; mode = att400_hi; return;
-    case Adapter::mono:
-    case Adapter::none: break;
+    case Adapter::Vga: driver = vga; mode = vga_hi; return;
+    case Adapter::Ega: driver = ega; mode = ega_hi; return;
+    case Adapter::Cga: driver = cga; mode = cga_hi; return;
+    case Adapter::Hercules: driver = hercmono; mode = herc_mono_hi; return;
+    case Adapter::Att: driver = att400; mode = att400_hi; return;
+    case Adapter::Mda:
+    case Adapter::None: break;
   }
   driver = gr::not_detected;
   mode = 0;
@@ -929,7 +929,7 @@ void Graphics::draw_text(int sx, int sy, std::string_view text) {
         by + cell <= clip_top()) {
       continue;
     }
-    const std::uint8_t* glyph = font_8x8[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+    const std::uint8_t* glyph = pc::glyph(8, static_cast<unsigned char>(text[static_cast<std::size_t>(i)]));
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         if (!((glyph[r] >> (7 - c)) & 1)) continue;

@@ -8,17 +8,6 @@ namespace pc::gfx {
 
 namespace {
 
-struct AdapterName {
-  Adapter adapter;
-  std::string_view name;
-};
-
-constexpr AdapterName adapter_names[] = {
-    {Adapter::vga, "vga"},   {Adapter::ega, "ega"},           {Adapter::cga, "cga"},
-    {Adapter::hercules, "hercules"}, {Adapter::att, "att"},   {Adapter::mono, "mono"},
-    {Adapter::none, "none"},
-};
-
 // Indexed by VideoMode.  Text mode's entry is the colour text screen; a monochrome
 // card reports BIOS mode 7 instead (bios_mode()).
 const ModeInfo mode_table[] = {
@@ -34,7 +23,7 @@ const ModeInfo mode_table[] = {
 };
 
 bool cga_compatible(Adapter a) {
-  return a == Adapter::vga || a == Adapter::ega || a == Adapter::cga || a == Adapter::att;
+  return a == Adapter::Vga || a == Adapter::Ega || a == Adapter::Cga || a == Adapter::Att;
 }
 
 }  // namespace
@@ -48,23 +37,6 @@ std::uint32_t ega_rgb(std::uint8_t value) {
     return ((value >> strong) & 1) * 0xAAu + ((value >> weak) & 1) * 0x55u;
   };
   return 0xFF000000u | (channel(2, 5) << 16) | (channel(1, 4) << 8) | channel(0, 3);
-}
-
-std::optional<Adapter> adapter_from_name(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const auto& entry : adapter_names) {
-    if (entry.name == lower) return entry.adapter;
-  }
-  return std::nullopt;
-}
-
-std::string_view adapter_name(Adapter adapter) {
-  for (const auto& entry : adapter_names) {
-    if (entry.adapter == adapter) return entry.name;
-  }
-  return "none";
 }
 
 const ModeInfo& mode_info(VideoMode mode) { return mode_table[static_cast<int>(mode)]; }
@@ -102,14 +74,14 @@ bool VideoCard::supports(VideoMode mode) const {
       return cga_compatible(adapter_);
     case VideoMode::ega_640x200:
     case VideoMode::ega_640x350:
-      return adapter_ == Adapter::vga || adapter_ == Adapter::ega;
+      return adapter_ == Adapter::Vga || adapter_ == Adapter::Ega;
     case VideoMode::vga_640x480:
     case VideoMode::mcga_640x480:
-      return adapter_ == Adapter::vga;
+      return adapter_ == Adapter::Vga;
     case VideoMode::hercules_720x348:
-      return adapter_ == Adapter::hercules;
+      return adapter_ == Adapter::Hercules;
     case VideoMode::att_640x400:
-      return adapter_ == Adapter::att;
+      return adapter_ == Adapter::Att;
   }
   return false;
 }
@@ -127,12 +99,13 @@ bool VideoCard::set_mode(VideoMode mode) {
   for (auto& plane : planes_) plane.fill(0);
   reset_palette();
   text_log_.clear();
+  if (on_mode_set) on_mode_set();
   return true;
 }
 
 int VideoCard::bios_mode() const {
   if (mode_ == VideoMode::text || mode_ == VideoMode::hercules_720x348) {
-    return (adapter_ == Adapter::mono || adapter_ == Adapter::hercules) ? 7 : 3;
+    return (adapter_ == Adapter::Mda || adapter_ == Adapter::Hercules) ? 7 : 3;
   }
   return info().bios_mode;
 }

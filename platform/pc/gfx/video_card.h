@@ -18,34 +18,28 @@
 // bit k in plane k, rather than in those cards' interleaved packed memory: no program
 // of the suite reads that memory directly, and one layout keeps the library simple.
 //
-// How a host shows the screen: while in_graphics(), render_rgb32() (render.h) turns
-// the visible page into 0xAARRGGBB pixels with the current palette; the Qt window
-// paints that image scaled to its window, the headless host hands it back or writes
-// it as a PNG (png_file.h).  text_log() lists the texts drawn in graphics, so tests can
-// read the numbers of a plot as text.  In text mode the text screen (part of the
-// emulated PC outside this folder) is shown instead.  The image has the mode's own
-// pixels (640 x 350, 720 x 348 ...); the old monitors showed every mode on a 4:3 tube,
-// so a window that keeps the old proportions stretches it to 4:3.  A host asks
-// in_graphics() and info() after each key or timer tick; set_mode() is also where the
-// video BIOS's mode set (function 00h) lands for graphics modes, and bios_mode() /
-// bios_page() answer its query (function 0Fh).
+// The card belongs to the machine (pc::Machine::card(), machine.h), made for the
+// adapter of the PC's one setting; the video BIOS's mode set (function 00h) lands in
+// set_mode(), and bios_mode() / bios_page() answer its query (function 0Fh).  How a host
+// shows the screen: while in_graphics(), render_rgb32() (render.h) turns the visible
+// page into 0xFFRRGGBB pixels with the current palette; the Qt window paints that image
+// stretched to the 4:3 of the old monitors (the modes have their own pixels, 640 x 350,
+// 720 x 348 ...), the headless host hands it back or writes it as a PNG
+// (platform/pc/png_writer.h).  text_log() lists the texts drawn in graphics, so tests
+// can read the numbers of a plot as text.  In text mode the machine's text screen is
+// shown instead.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/adapter.h"
+
 namespace pc::gfx {
-
-// The display adapter the emulated PC is configured with.  `mono` is a monochrome
-// text-only card; `none` a colour text screen without any graphics.
-enum class Adapter { vga, ega, cga, hercules, att, mono, none };
-
-// "vga", "ega", "cga", "hercules", "att", "mono", "none" (any letter case).
-std::optional<Adapter> adapter_from_name(std::string_view name);
-std::string_view adapter_name(Adapter adapter);
 
 // The screen modes of the cards (text mode and the graphics modes).
 enum class VideoMode {
@@ -103,7 +97,7 @@ class VideoCard {
  public:
   static constexpr std::uint32_t plane_size = 0x10000;
 
-  explicit VideoCard(Adapter adapter = Adapter::vga);
+  explicit VideoCard(Adapter adapter = Adapter::Vga);
 
   Adapter adapter() const { return adapter_; }
   // Fits another card; the screen goes back to text mode.
@@ -117,9 +111,13 @@ class VideoCard {
   bool set_mode(VideoMode mode);
   void set_text_mode() { set_mode(VideoMode::text); }
   VideoMode mode() const { return mode_; }
-  // Counts the mode sets so far: the text screen (kept outside this folder) notices a
-  // mode set made through the graphics library, and clears itself as the BIOS would.
+  // Counts the mode sets so far: the machine notices a mode set made through the
+  // graphics library, and clears its text screen as the BIOS would.
   std::uint64_t mode_sets() const { return mode_sets_; }
+  // Called after every mode set: the machine that owns the card follows a mode set the
+  // graphics library makes (initgraph, closegraph) at once, before the program writes
+  // its next text.
+  std::function<void()> on_mode_set;
   const ModeInfo& info() const { return mode_info(mode_); }
   bool in_graphics() const { return mode_ != VideoMode::text; }
   // The video BIOS's mode query (function 0Fh): mode number and the page shown.

@@ -73,7 +73,7 @@ TEST(Machine, ShiftFlagsAndCursorInTheDataArea) {
 TEST(Machine, ModeSetFollowsTheAdapter) {
   Machine vga;
   EXPECT_FALSE(vga.set_video_mode(7));
-  EXPECT_FALSE(vga.set_video_mode(0x12));  // no graphics display attached
+  EXPECT_FALSE(vga.set_video_mode(0x13));  // a mode no card of the PC has
   vga.screen().cputs("x");
   EXPECT_TRUE(vga.set_video_mode(0x83));  // bit 7: the screen is kept
   EXPECT_EQ(vga.screen().cell(1, 1).ch, 'x');
@@ -94,39 +94,22 @@ TEST(Machine, ModeSetFollowsTheAdapter) {
   EXPECT_FALSE(none.set_video_mode(3));
 }
 
-// A stand-in for the graphics library: one mode, a frame of one colour.
-class FakeGraphics : public GraphicsDisplay {
- public:
-  bool supports(int mode, Adapter a) const override {
-    return (mode == 0x10 && (a == Adapter::Vga || a == Adapter::Ega)) || (mode == 0x108 && a == Adapter::Hercules);
-  }
-  int bios_mode() const override { return mode_ == 0x108 ? 7 : mode_; }
-  void set_mode(int mode) override {
-    mode_ = mode;
-    ++sets_;
-  }
-  bool in_graphics() const override { return mode_ > 7; }
-  uint64_t mode_sets() const override { return sets_; }
-  int width() const override { return 640; }
-  int height() const override { return 350; }
-  void render(Frame& out) const override {
-    out.resize(640, 350);
-    std::fill(out.pixels.begin(), out.pixels.end(), 0xFF0000AAu);
-  }
-  int mode_ = -1;
-  uint64_t sets_ = 0;
-};
+// Fills the card's page with one colour.
+void fill_card(gfx::VideoCard& card, int colour) {
+  for (int y = 0; y < card.info().height; ++y) card.fill_span(0, card.info().width - 1, y, colour);
+}
 
-TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
+TEST(Machine, GraphicsModesGoToTheCard) {
   Machine m;
-  FakeGraphics g;
-  m.attach_graphics(&g);
-  EXPECT_FALSE(m.set_video_mode(0x12));
+  Machine ega(with_adapter(Adapter::Ega));
+  EXPECT_FALSE(ega.set_video_mode(0x12));  // VGA only
+  EXPECT_FALSE(ega.in_graphics_mode());
   ASSERT_TRUE(m.set_video_mode(0x10));
-  EXPECT_EQ(g.mode_, 0x10);
+  EXPECT_EQ(m.card().mode(), gfx::VideoMode::ega_640x350);
   EXPECT_TRUE(m.in_graphics_mode());
   EXPECT_EQ(m.peekb(0x40, 0x49), 0x10);
   EXPECT_EQ(m.display_width(), 640);
+  fill_card(m.card(), 1);
   m.mouse().reset();
   m.mouse().show();
   m.mouse().host_move(0, 0);
@@ -136,21 +119,24 @@ TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
   EXPECT_EQ(f.at(300, 200), 0xFF0000AAu);
   EXPECT_EQ(f.at(0, 0), 0xFF000000u);  // the pointer's outline over the frame
   EXPECT_EQ(f.at(1, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(m.card().plane_byte(0, 0), 0xFF);  // ...and never in display memory
+  EXPECT_EQ(m.card().plane_byte(1, 0), 0x00);
   ASSERT_TRUE(m.set_video_mode(3));
   EXPECT_FALSE(m.in_graphics_mode());
+  EXPECT_FALSE(m.card().in_graphics());
   EXPECT_EQ(m.display_width(), 720);
 
   // The graphics library leaves and enters graphics by itself (restorecrtmode,
   // setgraphmode): the machine notices at its next wait.
   m.screen().cputs("old");
   ASSERT_TRUE(m.set_video_mode(0x10));
-  g.set_mode(3);
+  m.card().set_text_mode();
   EXPECT_FALSE(m.in_graphics_mode());
   m.keyboard().type('k');
   EXPECT_EQ(m.getch(), 'k');
   EXPECT_EQ(m.screen().cell(1, 1).ch, ' ');  // cleared as the BIOS did
   EXPECT_EQ(m.video_state().mode, 3);
-  g.set_mode(0x10);
+  m.card().set_mode(gfx::VideoMode::ega_640x350);
   EXPECT_TRUE(m.in_graphics_mode());
   m.sync_display();
   EXPECT_EQ(m.video_state().mode, 0x10);
@@ -159,12 +145,62 @@ TEST(Machine, GraphicsModesGoToTheAttachedDisplay) {
 
   // Hercules graphics has no BIOS mode of its own: the BIOS still reports 7.
   Machine herc(with_adapter(Adapter::Hercules));
-  herc.attach_graphics(&g);
   EXPECT_FALSE(herc.set_video_mode(0x10));
-  ASSERT_TRUE(herc.set_video_mode(0x108));
+  ASSERT_TRUE(herc.set_video_mode(hercules_graphics_mode));
   EXPECT_TRUE(herc.in_graphics_mode());
   EXPECT_EQ(herc.video_state().mode, 7);
   EXPECT_EQ(herc.peekb(0x40, 0x49), 7);
+  EXPECT_EQ(herc.display_width(), 720);
+}
+
+// The BIOS mode set takes what each adapter's card can show, and nothing else.
+TEST(Machine, GraphicsModeSetsPerAdapter) {
+  struct Row {
+    Adapter adapter;
+    std::vector<int> shown, refused;
+  };
+  const Row rows[] = {
+      {Adapter::Vga, {4, 5, 6, 0x0E, 0x10, 0x11, 0x12}, {0x40, hercules_graphics_mode, 0x13, 7}},
+      {Adapter::Ega, {4, 6, 0x0E, 0x10}, {0x11, 0x12, 0x40, hercules_graphics_mode}},
+      {Adapter::Cga, {4, 5, 6}, {0x0E, 0x10, 0x12, 0x40}},
+      {Adapter::Att, {4, 6, 0x40}, {0x0E, 0x10, 0x12}},
+      {Adapter::Hercules, {hercules_graphics_mode}, {4, 6, 0x10, 0x12, 3}},
+      {Adapter::Mda, {}, {4, 6, 0x10, hercules_graphics_mode, 3}},
+      {Adapter::None, {}, {3, 4, 6, 0x10, 0x12}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(adapter_name(r.adapter)));
+    Machine m(with_adapter(r.adapter));
+    int text = is_monochrome(r.adapter) ? 7 : 3;
+    for (int mode : r.shown) {
+      ASSERT_TRUE(m.set_video_mode(mode)) << mode;
+      EXPECT_TRUE(m.in_graphics_mode());
+      EXPECT_EQ(m.video_state().mode, m.card().bios_mode());
+      ASSERT_TRUE(m.set_video_mode(text));
+      EXPECT_FALSE(m.card().in_graphics());
+    }
+    for (int mode : r.refused) {
+      EXPECT_FALSE(m.set_video_mode(mode)) << mode;
+      EXPECT_FALSE(m.in_graphics_mode());
+    }
+  }
+}
+
+// Direct access to the EGA/VGA registers goes through the machine's ports to the card.
+TEST(Machine, SequencerAndGraphicsControllerPortsReachTheCard) {
+  Machine m;
+  ASSERT_TRUE(m.set_video_mode(0x12));
+  m.outportb(0x3C4, 2);
+  m.outportb(0x3C5, 0x04);
+  EXPECT_EQ(m.card().map_mask(), 0x04);
+  EXPECT_EQ(m.inportb(0x3C5), 0x04);
+  m.outportb(0x3CE, 4);
+  m.outportb(0x3CF, 2);
+  EXPECT_EQ(m.card().read_map_select(), 2);
+  m.card().write_byte(0, 0xA5);
+  EXPECT_EQ(m.card().plane_byte(2, 0), 0xA5);
+  EXPECT_EQ(m.card().plane_byte(0, 0), 0x00);
+  EXPECT_EQ(m.card().read_byte(0), 0xA5);
 }
 
 TEST(Machine, RetraceComesAndGoesOnTheStatusPort) {
@@ -180,7 +216,7 @@ TEST(Machine, RetraceComesAndGoesOnTheStatusPort) {
   }
   EXPECT_EQ(rises, 32);
   EXPECT_GT(vertical, 0);
-  EXPECT_EQ(cga.inportb(0x3C5), 0xFF);  // no graphics display attached
+  EXPECT_EQ(cga.inportb(0x3C5), 0xFF);  // a CGA has no sequencer
 }
 
 TEST(Machine, ReadingAKeyWithoutAHostEndsTheProgram) {

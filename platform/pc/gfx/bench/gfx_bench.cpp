@@ -13,7 +13,7 @@ namespace pc::gfx {
 namespace {
 
 struct Bench {
-  explicit Bench(int driver = ega, int mode = ega_hi) : card(Adapter::vga), g(card) {
+  explicit Bench(int driver = ega, int mode = ega_hi) : card(Adapter::Vga), g(card) {
     g.init_graph(driver, mode);
   }
   VideoCard card;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/pc/gfx/basic_screen.h"
-#include "platform/pc/gfx/fonts.h"
+#include "platform/pc/glyphs.h"
 
 namespace pc::gfx {
 namespace {
@@ -18,10 +18,10 @@ TEST(BasicScreen, ModesPerAdapter) {
     int mode, result;
   };
   const Row rows[] = {
-      {Adapter::vga, 9, 0},  {Adapter::ega, 9, 0},  {Adapter::cga, 9, 5},  {Adapter::hercules, 9, 5},
-      {Adapter::mono, 9, 5}, {Adapter::none, 9, 5}, {Adapter::hercules, 3, 0}, {Adapter::ega, 3, 5},
-      {Adapter::cga, 1, 0},  {Adapter::cga, 2, 0},  {Adapter::vga, 1, 0},  {Adapter::hercules, 1, 5},
-      {Adapter::vga, 7, 5},  {Adapter::mono, 0, 0},
+      {Adapter::Vga, 9, 0},  {Adapter::Ega, 9, 0},  {Adapter::Cga, 9, 5},  {Adapter::Hercules, 9, 5},
+      {Adapter::Mda, 9, 5}, {Adapter::None, 9, 5}, {Adapter::Hercules, 3, 0}, {Adapter::Ega, 3, 5},
+      {Adapter::Cga, 1, 0},  {Adapter::Cga, 2, 0},  {Adapter::Vga, 1, 0},  {Adapter::Hercules, 1, 5},
+      {Adapter::Vga, 7, 5},  {Adapter::Mda, 0, 0},
   };
   for (const Row& r : rows) {
     VideoCard card(r.adapter);
@@ -31,7 +31,7 @@ TEST(BasicScreen, ModesPerAdapter) {
     EXPECT_EQ(card.in_graphics(), r.result == 0 && r.mode != 0);
   }
   // The designers' fall-backs: EGA first, then CGA, then none.
-  VideoCard cga(Adapter::cga);
+  VideoCard cga(Adapter::Cga);
   BasicScreen s(cga);
   EXPECT_EQ(s.screen(9), illegal_function_call);
   EXPECT_EQ(s.screen(1), 0);
@@ -44,10 +44,10 @@ TEST(BasicScreen, CellsPerMode) {
     int mode, columns, rows, w, h;
   };
   const Row rows[] = {
-      {Adapter::ega, 9, 80, 25, 8, 14},
-      {Adapter::cga, 1, 40, 25, 8, 8},
-      {Adapter::cga, 2, 80, 25, 8, 8},
-      {Adapter::hercules, 3, 80, 25, 9, 14},
+      {Adapter::Ega, 9, 80, 25, 8, 14},
+      {Adapter::Cga, 1, 40, 25, 8, 8},
+      {Adapter::Cga, 2, 80, 25, 8, 8},
+      {Adapter::Hercules, 3, 80, 25, 9, 14},
   };
   for (const Row& r : rows) {
     VideoCard card(r.adapter);
@@ -61,7 +61,7 @@ TEST(BasicScreen, CellsPerMode) {
 }
 
 TEST(BasicScreen, PrintDrawsOpaqueCellsAndLogs) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   s.line(0, 0, 639, 349, 4, BasicScreen::Box::filled);
@@ -70,7 +70,7 @@ TEST(BasicScreen, PrintDrawsOpaqueCellsAndLogs) {
   s.print("AB", false);
   for (int r = 0; r < 14; ++r)
     for (int x = 0; x < 8; ++x) {
-      const bool on = (font_8x14['A'][r] >> (7 - x)) & 1;
+      const bool on = (pc::glyph(14, 'A')[r] >> (7 - x)) & 1;
       ASSERT_EQ(card.pixel(16 + x, 14 + r), on ? 14 : 0) << x << "," << r;
     }
   EXPECT_EQ(card.pixel(15, 14), 4);
@@ -94,14 +94,14 @@ TEST(BasicScreen, PrintDrawsOpaqueCellsAndLogs) {
 }
 
 TEST(BasicScreen, HerculesCellsAreNineDotsWide) {
-  VideoCard card(Adapter::hercules);
+  VideoCard card(Adapter::Hercules);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(3), 0);
   s.locate(1, 2);
   s.print(std::string("\xC4M"), false);  // a line character, then a letter
   // The line character reaches into its ninth dot; the letter's ninth dot stays blank.
   const int row = 7;  // the horizontal line of C4h in the 8 x 14 font
-  ASSERT_EQ(font_8x14[0xC4][row], 0xFF);
+  ASSERT_EQ(pc::glyph(14, 0xC4)[row], 0xFF);
   EXPECT_EQ(card.pixel(9 + 8, row), 1);
   for (int r = 0; r < 14; ++r) EXPECT_EQ(card.pixel(18 + 8, r), 0);
   // The last row of cells is cut at the screen's bottom, without harm.
@@ -111,7 +111,7 @@ TEST(BasicScreen, HerculesCellsAreNineDotsWide) {
 }
 
 TEST(BasicScreen, PrintWrapsAndScrolls) {
-  VideoCard card(Adapter::cga);
+  VideoCard card(Adapter::Cga);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(2), 0);
   s.locate(1, 79);
@@ -126,7 +126,7 @@ TEST(BasicScreen, PrintWrapsAndScrolls) {
 }
 
 TEST(BasicScreen, WindowMapsWorldCoordinates) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   ASSERT_EQ(s.window(0, 0, 10, 10), 0);
@@ -153,7 +153,7 @@ TEST(BasicScreen, WindowMapsWorldCoordinates) {
 }
 
 TEST(BasicScreen, ViewClipsAndCarriesTheWindow) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   ASSERT_EQ(s.view(106, 22, 526, 220, 0, 11), 0);
@@ -175,7 +175,7 @@ TEST(BasicScreen, ViewClipsAndCarriesTheWindow) {
 }
 
 TEST(BasicScreen, StyledLinesAndBoxes) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   s.line(0, 10, 15, 10, 3, BasicScreen::Box::none, 0xCCCC);
@@ -192,7 +192,7 @@ TEST(BasicScreen, StyledLinesAndBoxes) {
 }
 
 TEST(BasicScreen, ColoursPerMode) {
-  VideoCard ega_card(Adapter::ega);
+  VideoCard ega_card(Adapter::Ega);
   BasicScreen s(ega_card);
   ASSERT_EQ(s.screen(9), 0);
   EXPECT_EQ(s.foreground(), 15);
@@ -205,7 +205,7 @@ TEST(BasicScreen, ColoursPerMode) {
   s.palette_reset();
   EXPECT_EQ(ega_card.palette(3), 3);
 
-  VideoCard cga_card(Adapter::cga);
+  VideoCard cga_card(Adapter::Cga);
   BasicScreen c(cga_card);
   ASSERT_EQ(c.screen(1), 0);
   EXPECT_EQ(c.foreground(), 3);
@@ -217,7 +217,7 @@ TEST(BasicScreen, ColoursPerMode) {
 }
 
 TEST(BasicScreen, LogHoldsWhatTheCellsShowNow) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   s.locate(20, 29);
@@ -254,7 +254,7 @@ TEST(BasicScreen, LogHoldsWhatTheCellsShowNow) {
 }
 
 TEST(BasicScreen, ClsWithAViewClearsOnlyTheView) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   s.pset(300, 300, 2);
@@ -272,14 +272,14 @@ TEST(BasicScreen, ClsWithAViewClearsOnlyTheView) {
 }
 
 TEST(BasicScreen, LettersAtPixelPositions) {
-  VideoCard card(Adapter::cga);
+  VideoCard card(Adapter::Cga);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(1), 0);
   s.line(0, 0, 50, 20, 2, BasicScreen::Box::filled);
   s.draw_text(1, 0, "gain", 1);
   for (int r = 0; r < 8; ++r)
     for (int b = 0; b < 8; ++b) {
-      const bool on = (font_8x8['g'][r] >> (7 - b)) & 1;
+      const bool on = (pc::glyph(8, 'g')[r] >> (7 - b)) & 1;
       ASSERT_EQ(card.pixel(1 + b, r), on ? 1 : 2);  // transparent: the box shows through
     }
   ASSERT_EQ(card.text_log().size(), 1u);
@@ -290,7 +290,7 @@ TEST(BasicScreen, LettersAtPixelPositions) {
 }
 
 TEST(BasicScreen, ClsClearsScreenAndLog) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   BasicScreen s(card);
   ASSERT_EQ(s.screen(9), 0);
   s.locate(10, 10);

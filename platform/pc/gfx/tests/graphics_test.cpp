@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/pc/gfx/fonts.h"
+#include "platform/pc/glyphs.h"
 #include "platform/pc/gfx/graphics.h"
 
 namespace pc::gfx {
@@ -16,7 +16,7 @@ namespace {
 
 // A card in a chosen mode with the library started on it.
 struct Screen {
-  explicit Screen(Adapter adapter = Adapter::vga, int driver = vga, int mode = vga_hi)
+  explicit Screen(Adapter adapter = Adapter::Vga, int driver = vga, int mode = vga_hi)
       : card(adapter), g(card) {
     g.init_graph(driver, mode);
     started = g.graph_result() == gr::ok;
@@ -48,11 +48,11 @@ TEST(GraphicsModes, DetectionPerAdapter) {
     int driver, mode, max_x, max_y, max_colour;
   };
   const Row rows[] = {
-      {Adapter::vga, vga, vga_hi, 639, 479, 15},
-      {Adapter::ega, ega, ega_hi, 639, 349, 15},
-      {Adapter::cga, cga, cga_hi, 639, 199, 1},
-      {Adapter::hercules, hercmono, herc_mono_hi, 719, 347, 1},
-      {Adapter::att, att400, att400_hi, 639, 399, 1},
+      {Adapter::Vga, vga, vga_hi, 639, 479, 15},
+      {Adapter::Ega, ega, ega_hi, 639, 349, 15},
+      {Adapter::Cga, cga, cga_hi, 639, 199, 1},
+      {Adapter::Hercules, hercmono, herc_mono_hi, 719, 347, 1},
+      {Adapter::Att, att400, att400_hi, 639, 399, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(adapter_name(r.adapter)));
@@ -74,7 +74,7 @@ TEST(GraphicsModes, DetectionPerAdapter) {
     g.close_graph();
     EXPECT_FALSE(card.in_graphics());
   }
-  for (Adapter a : {Adapter::mono, Adapter::none}) {
+  for (Adapter a : {Adapter::Mda, Adapter::None}) {
     VideoCard card(a);
     Graphics g(card);
     int driver = detect, mode = 0;
@@ -93,20 +93,20 @@ TEST(GraphicsModes, ModeSetFailsPerAdapter) {
     VideoMode shown;
   };
   const Row rows[] = {
-      {Adapter::ega, vga, vga_hi, gr::not_detected, VideoMode::text},
-      {Adapter::cga, ega, ega_hi, gr::not_detected, VideoMode::text},
-      {Adapter::vga, hercmono, herc_mono_hi, gr::not_detected, VideoMode::text},
-      {Adapter::hercules, cga, cga_hi, gr::not_detected, VideoMode::text},
-      {Adapter::vga, att400, att400_hi, gr::not_detected, VideoMode::text},
-      {Adapter::vga, ega, 5, gr::invalid_mode, VideoMode::text},
-      {Adapter::vga, 42, 0, gr::invalid_driver, VideoMode::text},
-      {Adapter::vga, ibm8514, 0, gr::not_detected, VideoMode::text},
-      {Adapter::vga, ega, ega_hi, gr::ok, VideoMode::ega_640x350},
-      {Adapter::vga, vga, vga_med, gr::ok, VideoMode::ega_640x350},
-      {Adapter::vga, cga, cga_c1, gr::ok, VideoMode::cga_320x200},
-      {Adapter::ega, cga, cga_hi, gr::ok, VideoMode::cga_640x200},
-      {Adapter::att, att400, att400_hi, gr::ok, VideoMode::att_640x400},
-      {Adapter::att, cga, cga_hi, gr::ok, VideoMode::cga_640x200},
+      {Adapter::Ega, vga, vga_hi, gr::not_detected, VideoMode::text},
+      {Adapter::Cga, ega, ega_hi, gr::not_detected, VideoMode::text},
+      {Adapter::Vga, hercmono, herc_mono_hi, gr::not_detected, VideoMode::text},
+      {Adapter::Hercules, cga, cga_hi, gr::not_detected, VideoMode::text},
+      {Adapter::Vga, att400, att400_hi, gr::not_detected, VideoMode::text},
+      {Adapter::Vga, ega, 5, gr::invalid_mode, VideoMode::text},
+      {Adapter::Vga, 42, 0, gr::invalid_driver, VideoMode::text},
+      {Adapter::Vga, ibm8514, 0, gr::not_detected, VideoMode::text},
+      {Adapter::Vga, ega, ega_hi, gr::ok, VideoMode::ega_640x350},
+      {Adapter::Vga, vga, vga_med, gr::ok, VideoMode::ega_640x350},
+      {Adapter::Vga, cga, cga_c1, gr::ok, VideoMode::cga_320x200},
+      {Adapter::Ega, cga, cga_hi, gr::ok, VideoMode::cga_640x200},
+      {Adapter::Att, att400, att400_hi, gr::ok, VideoMode::att_640x400},
+      {Adapter::Att, cga, cga_hi, gr::ok, VideoMode::cga_640x200},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(adapter_name(r.adapter)) + " driver " + std::to_string(r.driver));
@@ -121,7 +121,7 @@ TEST(GraphicsModes, ModeSetFailsPerAdapter) {
 }
 
 TEST(GraphicsModes, DrawingNeedsGraphics) {
-  VideoCard card(Adapter::vga);
+  VideoCard card(Adapter::Vga);
   Graphics g(card);
   g.line(0, 0, 10, 10);
   EXPECT_EQ(g.graph_result(), gr::no_init_graph);
@@ -138,7 +138,7 @@ TEST(GraphicsModes, DrawingNeedsGraphics) {
 }
 
 TEST(GraphicsModes, ModeRangesAndNames) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   int lo = 0, hi = 0;
   s.g.get_mode_range(vga, lo, hi);
   EXPECT_EQ(lo, 0);
@@ -169,9 +169,9 @@ TEST(GraphicsModes, AspectRatioFollowsThePixelShape) {
     int driver, mode, x_aspect;
   };
   const Row rows[] = {
-      {Adapter::vga, vga, vga_hi, 10000},        {Adapter::vga, ega, ega_hi, 7292},
-      {Adapter::cga, cga, cga_hi, 4167},         {Adapter::cga, cga, cga_c0, 8333},
-      {Adapter::hercules, hercmono, 0, 6444},    {Adapter::att, att400, att400_hi, 8333},
+      {Adapter::Vga, vga, vga_hi, 10000},        {Adapter::Vga, ega, ega_hi, 7292},
+      {Adapter::Cga, cga, cga_hi, 4167},         {Adapter::Cga, cga, cga_c0, 8333},
+      {Adapter::Hercules, hercmono, 0, 6444},    {Adapter::Att, att400, att400_hi, 8333},
   };
   for (const Row& r : rows) {
     Screen s(r.adapter, r.driver, r.mode);
@@ -184,12 +184,12 @@ TEST(GraphicsModes, AspectRatioFollowsThePixelShape) {
 }
 
 TEST(GraphicsModes, CgaPalettesAndBackground) {
-  Screen s(Adapter::cga, cga, cga_c0);
+  Screen s(Adapter::Cga, cga, cga_c0);
   EXPECT_EQ(s.card.palette(1), 58);  // light green, light red, yellow
   EXPECT_EQ(s.card.palette(3), 62);
   s.g.set_bk_color(1);
   EXPECT_EQ(s.card.palette(0), 1);
-  Screen e(Adapter::ega, ega, ega_hi);
+  Screen e(Adapter::Ega, ega, ega_hi);
   e.g.set_bk_color(6);
   EXPECT_EQ(e.card.palette(0), 20);
   e.g.set_palette(3, 40);
@@ -261,7 +261,7 @@ TEST(Lines, PolylineAndRelativeMoves) {
 }
 
 TEST(Lines, XorTwiceRestoresThePicture) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   s.g.set_fill_style(hatch_fill, 3);
   s.g.bar(20, 20, 300, 200);
   s.g.set_color(14);
@@ -322,7 +322,7 @@ TEST(Lines, XorOverColoursFlipsTheBits) {
 }
 
 TEST(Lines, TwoColourModesKeepOnlyBitZero) {
-  Screen s(Adapter::cga, cga, cga_hi);
+  Screen s(Adapter::Cga, cga, cga_hi);
   s.g.set_color(15);
   s.g.line(0, 0, 3, 0);
   s.g.set_color(2);
@@ -432,7 +432,7 @@ TEST(Curves, CircleOnSquarePixels) {
 }
 
 TEST(Curves, CircleFollowsTheEgaAspect) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   s.g.circle(100, 100, 10);  // y radius 10 x 7292 / 10000 = 7
   const Pixels lit = s.lit();
   EXPECT_TRUE(lit.count({110, 100}));
@@ -464,7 +464,7 @@ TEST(Curves, ArcsRunCounterClockwise) {
 }
 
 TEST(Curves, EllipseUsesItsOwnRadii) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   s.g.ellipse(200, 100, 0, 360, 30, 10);
   const Pixels lit = s.lit();
   for (auto p : {std::pair{230, 100}, {170, 100}, {200, 90}, {200, 110}}) {
@@ -603,7 +603,7 @@ TEST(Viewport, EveryPrimitiveClipsAtAllEdges) {
 }
 
 TEST(Viewport, WithoutClippingOnlyTheScreenLimits) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   s.g.set_viewport(600, 300, 639, 349, false);
   s.g.set_fill_style(solid_fill, 15);
   s.g.bar(-1000, -1000, 1000, 1000);
@@ -641,7 +641,7 @@ TEST(Viewport, ClearViewportAndDevice) {
 }
 
 TEST(Viewport, PagesDrawApart) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   s.g.set_active_page(1);
   s.g.bar(0, 0, 9, 9);
   EXPECT_EQ(s.card.visible_pixel(5, 5), 0);
@@ -656,7 +656,7 @@ TEST(Viewport, PagesDrawApart) {
 // ---- images ---------------------------------------------------------------------
 
 TEST(Images, SizeAndRoundTrip) {
-  Screen s(Adapter::ega, ega, ega_hi);
+  Screen s(Adapter::Ega, ega, ega_hi);
   EXPECT_EQ(s.g.image_size(0, 0, 9, 4), 4u + 5u * 4u * 2u);
   EXPECT_EQ(s.g.image_size(9, 4, 0, 0), 4u + 5u * 4u * 2u);
   for (int i = 0; i < 16; ++i) s.g.put_pixel(10 + i, 20 + i % 3, i);
@@ -711,7 +711,7 @@ TEST(Images, AbsurdCornersStayWithinAScreen) {
 }
 
 TEST(Images, TwoColourImagesHaveOnePlane) {
-  Screen s(Adapter::hercules, hercmono, herc_mono_hi);
+  Screen s(Adapter::Hercules, hercmono, herc_mono_hi);
   EXPECT_EQ(s.g.image_size(0, 0, 719, 347), 4u + 348u * 90u);
   s.g.line(0, 0, 719, 347);
   const auto image = s.g.get_image(0, 0, 719, 347);
@@ -727,7 +727,7 @@ Pixels glyph_pixels(unsigned char c, int x0, int y0, int size, bool vertical) {
   Pixels out;
   for (int r = 0; r < 8; ++r)
     for (int col = 0; col < 8; ++col)
-      if ((font_8x8[c][r] >> (7 - col)) & 1)
+      if ((pc::glyph(8, c)[r] >> (7 - col)) & 1)
         for (int dy = 0; dy < size; ++dy)
           for (int dx = 0; dx < size; ++dx) {
             if (vertical) out.insert({x0 + r * size + dx, y0 + (7 - col) * size + dy});
@@ -741,9 +741,9 @@ TEST(Text, GlyphsFromTheEightByEightFont) {
   s.g.out_text_xy(16, 8, "A");
   EXPECT_EQ(s.lit(), glyph_pixels('A', 16, 8, 1, false));
   // Font sanity: 'A' has a crossbar and code page 437's 9Bh is the cent sign.
-  EXPECT_EQ(font_8x8['A'][3], 0xFE);
-  EXPECT_EQ(font_8x8[0xDB][0], 0xFF);
-  EXPECT_NE(font_8x8[0x9B][3], font_8x8[0xED][3]);
+  EXPECT_EQ(pc::glyph(8, 'A')[3], 0xFE);
+  EXPECT_EQ(pc::glyph(8, 0xDB)[0], 0xFF);
+  EXPECT_NE(pc::glyph(8, 0x9B)[3], pc::glyph(8, 0xED)[3]);
 }
 
 TEST(Text, SizeDirectionAndJustification) {

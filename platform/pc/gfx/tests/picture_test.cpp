@@ -6,12 +6,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include <QImage>
+#include <QString>
 
 #include "platform/pc/gfx/basic_screen.h"
 #include "platform/pc/gfx/graphics.h"
-#include "platform/pc/gfx/png_file.h"
 #include "platform/pc/gfx/render.h"
+#include "platform/pc/png_writer.h"
 
 namespace pc::gfx {
 namespace {
@@ -29,6 +33,22 @@ fs::path picture_folder() {
     return p;
   }();
   return temp;
+}
+
+// Reads a PNG back with Qt's reader, independent of the PC's own writer.
+std::optional<RgbImage> read_png(const fs::path& path) {
+  QImage picture;
+  if (!picture.load(QString::fromStdString(path.string()), "PNG")) return std::nullopt;
+  picture = picture.convertToFormat(QImage::Format_RGB32);
+  RgbImage image;
+  image.width = picture.width();
+  image.height = picture.height();
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+    for (int x = 0; x < image.width; ++x) image.pixels.push_back(line[x] | 0xFF000000u);
+  }
+  return image;
 }
 
 void draw_test_picture(Graphics& g, const std::string& title) {
@@ -98,7 +118,7 @@ void check_png_matches(const VideoCard& card, const std::string& name) {
   ASSERT_EQ(image.height, card.info().height);
   const fs::path path = picture_folder() / (name + ".png");
   std::string error;
-  ASSERT_TRUE(write_png(image, path, &error)) << error;
+  ASSERT_TRUE(pc::write_png(path, image, &error)) << error;
   const auto back = read_png(path);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->width, image.width);
@@ -113,13 +133,13 @@ TEST(Pictures, TestPictureInEachLibraryMode) {
     const char* name;
   };
   const Row rows[] = {
-      {Adapter::vga, vga, vga_hi, "vga_640x480"},
-      {Adapter::ega, ega, ega_hi, "ega_640x350"},
-      {Adapter::ega, ega, ega_lo, "ega_640x200"},
-      {Adapter::cga, cga, cga_hi, "cga_640x200"},
-      {Adapter::cga, cga, cga_c1, "cga_320x200"},
-      {Adapter::hercules, hercmono, herc_mono_hi, "hercules_720x348"},
-      {Adapter::att, att400, att400_hi, "att_640x400"},
+      {Adapter::Vga, vga, vga_hi, "vga_640x480"},
+      {Adapter::Ega, ega, ega_hi, "ega_640x350"},
+      {Adapter::Ega, ega, ega_lo, "ega_640x200"},
+      {Adapter::Cga, cga, cga_hi, "cga_640x200"},
+      {Adapter::Cga, cga, cga_c1, "cga_320x200"},
+      {Adapter::Hercules, hercmono, herc_mono_hi, "hercules_720x348"},
+      {Adapter::Att, att400, att400_hi, "att_640x400"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -139,7 +159,7 @@ TEST(Pictures, TestPictureInEachLibraryMode) {
 }
 
 TEST(Pictures, RenderShowsTheVisiblePageWithThePalette) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   Graphics g(card);
   int driver = ega, mode = ega_hi;
   g.init_graph(driver, mode);
@@ -163,10 +183,10 @@ TEST(Pictures, BasicScreensWithTextCells) {
     const char* name;
   };
   const Row rows[] = {
-      {Adapter::ega, 9, "basic_screen_9"},
-      {Adapter::cga, 1, "basic_screen_1"},
-      {Adapter::cga, 2, "basic_screen_2"},
-      {Adapter::hercules, 3, "basic_screen_3"},
+      {Adapter::Ega, 9, "basic_screen_9"},
+      {Adapter::Cga, 1, "basic_screen_1"},
+      {Adapter::Cga, 2, "basic_screen_2"},
+      {Adapter::Hercules, 3, "basic_screen_3"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

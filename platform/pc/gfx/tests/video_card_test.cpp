@@ -16,13 +16,13 @@ TEST(VideoCard, EachAdapterShowsItsOwnModes) {
     bool cga320, cga640, ega200, ega350, vga480, herc, att;
   };
   const Row rows[] = {
-      {Adapter::vga, true, true, true, true, true, false, false},
-      {Adapter::ega, true, true, true, true, false, false, false},
-      {Adapter::cga, true, true, false, false, false, false, false},
-      {Adapter::hercules, false, false, false, false, false, true, false},
-      {Adapter::att, true, true, false, false, false, false, true},
-      {Adapter::mono, false, false, false, false, false, false, false},
-      {Adapter::none, false, false, false, false, false, false, false},
+      {Adapter::Vga, true, true, true, true, true, false, false},
+      {Adapter::Ega, true, true, true, true, false, false, false},
+      {Adapter::Cga, true, true, false, false, false, false, false},
+      {Adapter::Hercules, false, false, false, false, false, true, false},
+      {Adapter::Att, true, true, false, false, false, false, true},
+      {Adapter::Mda, false, false, false, false, false, false, false},
+      {Adapter::None, false, false, false, false, false, false, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(adapter_name(r.adapter)));
@@ -44,7 +44,7 @@ TEST(VideoCard, EachAdapterShowsItsOwnModes) {
 }
 
 TEST(VideoCard, RefusedModeChangesNothing) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   card.write_pixel(3, 4, 9);
   ASSERT_TRUE(card.set_visual_page(1));
@@ -65,11 +65,11 @@ TEST(VideoCard, BiosReportsModeAndShownPage) {
     int bios;
   };
   const Row rows[] = {
-      {Adapter::vga, VideoMode::text, 3},          {Adapter::mono, VideoMode::text, 7},
-      {Adapter::hercules, VideoMode::text, 7},     {Adapter::hercules, VideoMode::hercules_720x348, 7},
-      {Adapter::cga, VideoMode::cga_320x200, 4},   {Adapter::cga, VideoMode::cga_640x200, 6},
-      {Adapter::ega, VideoMode::ega_640x200, 0x0E}, {Adapter::ega, VideoMode::ega_640x350, 0x10},
-      {Adapter::vga, VideoMode::vga_640x480, 0x12}, {Adapter::att, VideoMode::att_640x400, 0x40},
+      {Adapter::Vga, VideoMode::text, 3},          {Adapter::Mda, VideoMode::text, 7},
+      {Adapter::Hercules, VideoMode::text, 7},     {Adapter::Hercules, VideoMode::hercules_720x348, 7},
+      {Adapter::Cga, VideoMode::cga_320x200, 4},   {Adapter::Cga, VideoMode::cga_640x200, 6},
+      {Adapter::Ega, VideoMode::ega_640x200, 0x0E}, {Adapter::Ega, VideoMode::ega_640x350, 0x10},
+      {Adapter::Vga, VideoMode::vga_640x480, 0x12}, {Adapter::Att, VideoMode::att_640x400, 0x40},
   };
   for (const Row& r : rows) {
     VideoCard card(r.adapter);
@@ -77,7 +77,7 @@ TEST(VideoCard, BiosReportsModeAndShownPage) {
     EXPECT_EQ(card.bios_mode(), r.bios) << adapter_name(r.adapter);
     EXPECT_EQ(card.bios_page(), 0);
   }
-  VideoCard card(Adapter::vga);
+  VideoCard card(Adapter::Vga);
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   EXPECT_TRUE(card.set_visual_page(1));
   EXPECT_EQ(card.bios_page(), 1);
@@ -99,7 +99,7 @@ TEST(VideoCard, BiosModeNumbersNameTheModes) {
 }
 
 TEST(VideoCard, SecondEgaPageStartsAt8000h) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   ASSERT_TRUE(card.set_active_page(1));
   card.write_pixel(0, 0, 15);
@@ -114,7 +114,7 @@ TEST(VideoCard, SecondEgaPageStartsAt8000h) {
 
 TEST(VideoCard, MapMaskWritesOnlyTheSelectedPlanes) {
   for (int mask = 0; mask < 16; ++mask) {
-    VideoCard card(Adapter::vga);
+    VideoCard card(Adapter::Vga);
     ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
     card.out_port(0x3C4, 2);
     card.out_port(0x3C5, static_cast<std::uint8_t>(mask));
@@ -126,7 +126,7 @@ TEST(VideoCard, MapMaskWritesOnlyTheSelectedPlanes) {
 }
 
 TEST(VideoCard, ReadMapSelectReturnsThatPlane) {
-  VideoCard card(Adapter::vga);
+  VideoCard card(Adapter::Vga);
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   for (int p = 0; p < 4; ++p) {
     card.out_port_word(0x3C4, static_cast<std::uint16_t>(0x0002 | ((1 << p) << 8)));
@@ -141,7 +141,7 @@ TEST(VideoCard, ReadMapSelectReturnsThatPlane) {
 }
 
 TEST(VideoCard, WordsKeepTheLowByteFirst) {
-  VideoCard card(Adapter::vga);
+  VideoCard card(Adapter::Vga);
   ASSERT_TRUE(card.set_mode(VideoMode::ega_640x350));
   card.write_word(16, 0x1234);
   EXPECT_EQ(card.plane_byte(2, 16), 0x34);
@@ -153,7 +153,7 @@ TEST(VideoCard, WordsKeepTheLowByteFirst) {
 }
 
 TEST(VideoCard, LibraryDrawingAndDirectAccessShareTheMemory) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   Graphics g(card);
   int driver = detect, mode = 0;
   g.init_graph(driver, mode);
@@ -182,7 +182,7 @@ TEST(VideoCard, LibraryDrawingAndDirectAccessShareTheMemory) {
 // A program that scrolls a window by rotating display memory plane by plane, the way
 // the machine demonstrator's sine window does, moves the library's pixels with it.
 TEST(VideoCard, PlaneByPlaneRotationMovesLibraryPixels) {
-  VideoCard card(Adapter::ega);
+  VideoCard card(Adapter::Ega);
   Graphics g(card);
   int driver = ega, mode = ega_hi;
   g.init_graph(driver, mode);
@@ -212,7 +212,7 @@ TEST(VideoCard, PlaneByPlaneRotationMovesLibraryPixels) {
 }
 
 TEST(VideoCard, ModeSetClearsMemoryAndRegisters) {
-  VideoCard card(Adapter::vga);
+  VideoCard card(Adapter::Vga);
   ASSERT_TRUE(card.set_mode(VideoMode::vga_640x480));
   card.out_port(0x3C4, 2);
   card.out_port(0x3C5, 0x03);
@@ -235,19 +235,23 @@ TEST(VideoCard, PaletteValuesGiveTheirColours) {
   EXPECT_EQ(ega_rgb(56), 0xFF555555u);
   EXPECT_EQ(ega_rgb(62), 0xFFFFFF55u);
   EXPECT_EQ(ega_rgb(63), 0xFFFFFFFFu);
-  VideoCard card(Adapter::cga);
+  VideoCard card(Adapter::Cga);
   ASSERT_TRUE(card.set_mode(VideoMode::cga_640x200));
   EXPECT_EQ(card.colour_rgb(1), 0xFFFFFFFFu);
   EXPECT_EQ(card.colour_rgb(2), 0xFF000000u);  // two colours: only bit 0 counts
 }
 
 TEST(VideoCard, AdapterNames) {
-  for (Adapter a : {Adapter::vga, Adapter::ega, Adapter::cga, Adapter::hercules, Adapter::att,
-                    Adapter::mono, Adapter::none}) {
-    EXPECT_EQ(adapter_from_name(adapter_name(a)), a);
+  for (Adapter a : {Adapter::Vga, Adapter::Ega, Adapter::Cga, Adapter::Hercules, Adapter::Att,
+                    Adapter::Mda, Adapter::None}) {
+    Adapter parsed = Adapter::None;
+    EXPECT_TRUE(parse_adapter(std::string(adapter_name(a)), parsed));
+    EXPECT_EQ(parsed, a);
   }
-  EXPECT_EQ(adapter_from_name("Hercules"), Adapter::hercules);
-  EXPECT_EQ(adapter_from_name("svga"), std::nullopt);
+  Adapter parsed = Adapter::Vga;
+  EXPECT_TRUE(parse_adapter("Hercules", parsed));
+  EXPECT_EQ(parsed, Adapter::Hercules);
+  EXPECT_FALSE(parse_adapter("svga", parsed));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "host/png_writer.h"
+#include "platform/pc/png_writer.h"
 
 #include <array>
 #include <cstdint>
 
 #include "platform/base/files.h"
 
-namespace host {
+namespace pc {
 
 namespace {
 
@@ -89,4 +89,4 @@ bool write_png(const std::filesystem::path& path, const pc::Frame& frame, std::s
   return suite::write_file_atomic(path, encode_png(frame), error);
 }
 
-}  // namespace host
+}  // namespace pc

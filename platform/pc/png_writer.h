@@ -7,10 +7,10 @@
 
 #include "platform/pc/display.h"
 
-namespace host {
+namespace pc {
 
-std::string encode_png(const pc::Frame& frame);
+std::string encode_png(const Frame& frame);
 // Written through a temporary file and a rename; false with the reason in `error`.
-bool write_png(const std::filesystem::path& path, const pc::Frame& frame, std::string* error = nullptr);
+bool write_png(const std::filesystem::path& path, const Frame& frame, std::string* error = nullptr);
 
-}  // namespace host
+}  // namespace pc
