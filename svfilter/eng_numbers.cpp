@@ -168,6 +168,9 @@ void ENGOUT(float value, int& digits, std::string_view unit, int destination, En
     lineForm = true;
   }
   std::string s = EngText(value, digits, unit);
+  // A zero is a bare "0" on the destination's device, with no line end even in the
+  // line form.
+  if (value == 0) lineForm = false;
   if (lineForm) {
     if (!s.empty() && s[0] == ' ') s.erase(0, 1);
     out.Screen(s + "\n");

@@ -41,7 +41,8 @@ std::string EngText(float value, int digits, std::string_view unit);
 
 // Writes EngText: `digits` < 0 selects the line form (digits made positive, the text
 // without its sign blank and with a line end, on the screen); otherwise destination 0
-// is the screen, above 0 the printer, below 0 nowhere.
+// is the screen, above 0 the printer, below 0 nowhere.  A zero is always the bare "0"
+// on its destination, line form or not.
 void ENGOUT(float value, int& digits, std::string_view unit, int destination, EngWriter& out);
 
 // Replaces a positive resistance by the nearest value of the standard 1% series

@@ -154,3 +154,87 @@ TEST(STD1PCT, IsTheE96SeriesAndIdempotent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zero is written as "0" on the destination's device and stops there: the line form
+// only turns the digits positive, it adds no line end and does not redirect a printer
+// text to the screen.
+TEST(ENGOUT, ZeroFollowsTheDestinationInLineFormToo) {
+  struct Case {
+    int digits, destination;
+    const char* screen;
+    const char* printer;
+  } cases[] = {
+      {4, 0, "0", ""},  {4, 1, "", "0"},  {4, -1, "", ""},
+      {-4, 0, "0", ""}, {-4, 1, "", "0"}, {-4, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    int digits = c.digits;
+    svf::ENGOUT(0, digits, "Hz", c.destination, r);
+    EXPECT_EQ(r.screen, c.screen) << c.digits << " to " << c.destination;
+    EXPECT_EQ(r.printer, c.printer) << c.digits << " to " << c.destination;
+    EXPECT_EQ(digits, 4);
+  }
+}
+
+// The rounded mantissa keeps exactly the digits asked for: it is divided by 10^p, since
+// multiplying by a single-precision 10^-p would leave 9.900001 for 9.9.
+TEST(EngText, RoundingShowsOnlyTheDigitsAskedFor) {
+  struct Case {
+    float v;
+    int digits;
+    const char* text;
+  } cases[] = {
+      {9.897f, 2, " 9.9"},      {-8.412f, 2, "-8.4"},       {9910546, 2, " 9.9M"},
+      {-0.0098541f, 2, "-9.9m"}, {8.9372387f, 2, " 8.9"},    {9410.5225f, 2, " 9.4k"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EngText(c.v, c.digits, ""), c.text) << c.v;
+}
+
+// Extreme values end with a text, and the routines stay within their arrays (run under
+// the sanitizers too).
+TEST(EngNumbers, HostileValuesAndTexts) {
+  const float big = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float small = std::numeric_limits<float>::min();
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {big, " 3.402823E+38V"},  {-big, "-3.402823E+38V"}, {tiny, " 1.401298E-45V"},
+      {small, " 1.175494E-38V"}, {std::nanf(""), " NANV"},
+      {-std::numeric_limits<float>::infinity(), "-INFV"},
+  };
+  for (const Case& c : cases)
+    for (int digits = 1; digits <= 7; ++digits) EXPECT_EQ(EngText(c.v, digits, "V"), c.text);
+
+  for (float r : {big, tiny, small, 1e-30f, 3e38f}) {
+    float s = r;
+    svf::STD1PCT(s);
+    EXPECT_TRUE(std::isfinite(s) && s >= 0 && s <= big) << r;
+  }
+
+  struct Text {
+    std::string in;
+    const char* out;
+  } texts[] = {
+      {std::string(400, '9'), " INF"},  {std::string(400, '9') + "k", " INF"},
+      {"1e99999", " INF"},              {"-1e99999k", "-INF"},
+      {"1e-99999", " 0"},               {"1e-45", " 1.401298E-45"},
+      {".", " 0"},                      {"-", " 0"},
+      {"+", " 0"},                      {"e5", " 0"},
+      {"1e", " 1"},                     {"1e+", " 1"},
+      {"\xE6\xE6", " 0"},               {"   ", " 0"},
+      {"1.2.3", " 1.2"},                {"--5", " 0"},
+      {std::string("7\0k", 3), " 7000"}, {"." + std::string(300, '0') + "1", " 0"},
+  };
+  for (const Text& t : texts) {
+    std::string s = t.in;
+    svf::ENGVAL(s);
+    EXPECT_EQ(s, t.out) << '"' << t.in << '"';
+  }
+}
+
+}  // namespace
