@@ -77,8 +77,12 @@ TEST(PcWindow, WaitingForAKeyPumpsTheWindowAndClosingEndsTheProgram) {
   app();
   Machine m(Config{}, Clock(Clock::Kind::Real));
   PcWindow w(m);
-  QTimer::singleShot(20, &w, [&] { QTest::keyClick(&w, Qt::Key_X); });
-  QTimer::singleShot(60, &w, [&] { w.close(); });
+  // The close is timed from the key, so that a loaded machine that runs both timers late
+  // still types before it closes.
+  QTimer::singleShot(20, &w, [&] {
+    QTest::keyClick(&w, Qt::Key_X);
+    QTimer::singleShot(40, &w, [&] { w.close(); });
+  });
   std::string typed;
   bool ended_by_close = false;
   int code = run(m, [&]() -> int {
