@@ -77,8 +77,8 @@ TEST(PcWindow, WaitingForAKeyPumpsTheWindowAndClosingEndsTheProgram) {
   app();
   Machine m(Config{}, Clock(Clock::Kind::Real));
   PcWindow w(m);
-  // The close is timed from the key, so a slow machine that pumps both timers at once
-  // cannot close the window before the key was typed.
+  // The close is timed from the key, so that a loaded machine that runs both timers late
+  // still types before it closes.
   QTimer::singleShot(20, &w, [&] {
     QTest::keyClick(&w, Qt::Key_X);
     QTimer::singleShot(40, &w, [&] { w.close(); });
