@@ -215,6 +215,9 @@ TEST_F(Symtra, ProgressDisplayScreenshot) {
     for (int x = 64; x < 87; ++x)
       if (at(x, y) == QColor(Qt::black) && (std::abs(x - 75) > 2 || std::abs(y - 25) > 2)) ++hand;
   EXPECT_GT(hand, 3);
+  // The window starts the (stub) plotter when it is done; let it finish before the
+  // folder it writes into is removed.
+  EXPECT_EQ(plotted(), (dir / "lad.grf").string() + "\n");
 }
 
 TEST_F(Symtra, ClosingDuringTheExpansionStopsCleanly) {
