@@ -1,5 +1,6 @@
 #include "lowpass/basic_number.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cfloat>
@@ -94,7 +95,15 @@ double readBasicNumber(std::string_view text, bool* overflow) {
   double v = 0;
   auto res = std::from_chars(number.data(), number.data() + number.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
-    bool tiny = number.find("e-") != std::string::npos;
+    // Beyond a double either way: the power of ten of the first significant digit
+    // tells a tiny number (".000...1", "1e-400") from a huge one.
+    const size_t e = number.find('e');
+    const std::string_view mant(number.data(), e == std::string::npos ? number.size() : e);
+    const long exp10 = e == std::string::npos ? 0 : std::strtol(number.c_str() + e + 1, nullptr, 10);
+    const size_t point = std::min(mant.find('.'), mant.size());
+    const size_t first = mant.find_first_of("123456789");
+    const long order = first < point ? long(point - first) - 1 : -long(first - point);
+    const bool tiny = order + exp10 < 0;
     v = tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
   }
   if (overflow) *overflow = !(std::isfinite(v) && std::fabs(v) <= FLT_MAX);

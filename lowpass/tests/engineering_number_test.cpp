@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lowpass/basic_number.h"
+#include "lowpass/component_rounding.h"
 #include "lowpass/engineering_number.h"
 
 namespace lowpass {
@@ -122,6 +123,91 @@ TEST(ReadBasicNumber, IgnoresBlanksAndStopsAtTheFirstStranger) {
   EXPECT_DOUBLE_EQ(readBasicNumber("-"), 0);
   EXPECT_DOUBLE_EQ(readBasicNumber("."), 0);
   EXPECT_DOUBLE_EQ(readBasicNumber("7e+"), 7);
+}
+
+// A number too small for a double without an exponent of its own reads as 0, like
+// "1e-99999": it is no overflow, and no error is reported.
+TEST(ParseEngineeringValue, TinyValuesWithoutExponentReadAsZeroWithoutError) {
+  const std::string zeros(400, '0');
+  for (const std::string& e : {"." + zeros + "1", "-." + zeros + "1", "0." + zeros + "47n",
+                               "." + zeros + "1e-5", "." + zeros + "1e+2k"}) {
+    RecordingErrorHandler errors;
+    std::string entry = e;
+    EXPECT_EQ(parseEngineeringValue(entry, errors), 0) << e;
+    EXPECT_EQ(entry, " 0") << e;
+    EXPECT_TRUE(errors.codes.empty()) << e;
+  }
+  bool overflow = true;
+  EXPECT_EQ(readBasicNumber("." + zeros + "1", &overflow), 0);
+  EXPECT_FALSE(overflow);
+}
+
+// The rounded mantissa keeps exactly the digits asked for: it is divided by 10^d, since
+// multiplying by a single-precision 10^-d would leave 9.900001 for 9.9.
+TEST(FormatEngineeringValue, RoundingShowsOnlyTheDigitsAskedFor) {
+  const struct {
+    float value;
+    int digits;
+    const char* expected;
+  } cases[] = {
+      {9.897f, 2, " 9.9"},       {-8.412f, 2, "-8.4"},      {9910546, 2, " 9.9 M"},
+      {-0.0098541f, 2, "-9.9 m"}, {8.9372387f, 2, " 8.9"},   {9410.5225f, 2, " 9.4 k"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engineeringText(c.value, c.digits, ""), c.expected) << c.value;
+}
+
+// Extreme values and texts end with a text and stay within their arrays (the suite
+// runs this under the sanitizers too).
+TEST(EngineeringNumbers, HostileValuesAndTexts) {
+  const float big = std::numeric_limits<float>::max();
+  const struct {
+    float value;
+    const char* expected;
+  } values[] = {
+      {big, " 3.402823E+38V"},
+      {-big, "-3.402823E+38V"},
+      {std::numeric_limits<float>::min(), " 1.175494E-38V"},
+      {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45V"},
+  };
+  for (const auto& c : values)
+    for (int digits = 1; digits <= 8; ++digits)
+      EXPECT_EQ(engineeringText(c.value, digits, "V"), c.expected) << c.value;
+
+  const struct {
+    std::string entry;
+    const char* text;
+    std::vector<int> codes;
+  } texts[] = {
+      {std::string(400, '9'), " 0", {kOverflow}},
+      {std::string(400, '9') + "k", " 0", {kOverflow}},
+      {"-" + std::string(400, '9') + "p", " 0", {kOverflow}},
+      {std::string(400, '0') + "12", " 12", {}},
+      {"1e" + std::string(400, '9'), " 0", {kOverflow}},
+      {"\xE6\xE6", " 0", {}},
+      {"   ", " 0", {}},
+      {"--5", " 0", {}},
+      {"+", " 0", {}},
+      {"e5", " 0", {}},
+      {std::string("7\0k", 3), " 7000", {}},
+      {"1e-45", " 1.401298E-45", {}},
+  };
+  for (const auto& t : texts) {
+    RecordingErrorHandler errors;
+    std::string entry = t.entry;
+    parseEngineeringValue(entry, errors);
+    EXPECT_EQ(entry, t.text) << t.entry;
+    EXPECT_EQ(errors.codes, t.codes) << t.entry;
+  }
+
+  RecordingErrorHandler errors;
+  for (float v : {big, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min()}) {
+    float x = v;
+    roundToStandard1Percent(x, errors);
+    EXPECT_TRUE(x >= 0 && x <= big) << v;
+    float c = 0;
+    for (int mode : {0, 1, -1}) roundCapacitor(v, c, mode, errors);
+  }
 }
 
 }  // namespace
