@@ -155,6 +155,7 @@ class PicCore {
   void adc_step();
   void bsf_hook(int index, int bit);
   int resolve(int addr, bool& indf_zero) const;
+  uint32_t porta14() const;
   void build_under60(int model);
   void build_over60();
   void clear_program();
