@@ -823,19 +823,22 @@ void PicCore::Fetch() {
   mark(I_reg);
 }
 
-void PicCore::push() {
-  PicReg& s = *STK[Stkptr];
-  s.value = regs_[2].value;
-  mark(s);
-  Stkptr = static_cast<uint8_t>((Stkptr + 1) & LastStack);
+// A push or a pop marks every stack level and the PC: the stack box shows them all.
+void PicCore::mark_stack() {
+  for (int i = 0; i <= LastStack; ++i) mark(*STK[static_cast<size_t>(i)]);
   mark(regs_[2]);
+}
+
+void PicCore::push() {
+  STK[Stkptr]->value = regs_[2].value;
+  Stkptr = static_cast<uint8_t>((Stkptr + 1) & LastStack);
+  if (track_) [[unlikely]] mark_stack();
 }
 
 void PicCore::pop() {
   Stkptr = static_cast<uint8_t>((Stkptr - 1) & LastStack);
   regs_[2].value = STK[Stkptr]->value;
-  mark(*STK[Stkptr]);
-  mark(regs_[2]);
+  if (track_) [[unlikely]] mark_stack();
 }
 
 // The requests of the last cycle: the timer increment and the watchdog tick.

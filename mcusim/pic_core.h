@@ -138,6 +138,7 @@ class PicCore {
     if (track_) [[unlikely]] set_state(&r);
   }
   void push();
+  void mark_stack();
   void pop();
   void second_cycle();
   void status_bit(uint32_t mask, bool bit);

@@ -141,6 +141,17 @@ TEST(Jumps, StackIsCircular) {
   EXPECT_EQ(t.c.PC(), 0x21u);
 }
 
+// The stack box shows every level: a push or a pop marks them all for redrawing.
+TEST(Jumps, StackMarksEveryLevel) {
+  for (uint16_t word : {uint16_t{0x2005}, uint16_t{0x0008}}) {  // CALL 5, RETURN
+    Machine m(84);
+    m.load({word});
+    m.run(1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(m.c.STK[static_cast<size_t>(i)]->chng, 1) << word << " " << i;
+    EXPECT_EQ(m.c.RGS[2]->chng, 1);
+  }
+}
+
 TEST(Timer, PrescalerRates) {
   // OPTION 0x08: prescaler on the watchdog; the timer advances every cycle, one
   // cycle late.  OPTION 0x00: every second cycle.
