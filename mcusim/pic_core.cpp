@@ -233,20 +233,24 @@ uint32_t PicCore::read_sys_reg(int addr) {
   }
   switch (idx) {
     case 2: return regs_[2].value & 0xFF;
-    case 5: {
-      uint32_t v = port_read(regs_[133].value, IN_A, regs_[5].value);
-      if (Processor == 84) return v;
-      switch (regs_[136].value & 3) {
-        case 0: case 1: return 0;
-        case 2: return v & 0x0C;
-        default: return v;
-      }
-    }
+    case 5: return porta14();
     case 6: return port_read(regs_[134].value, IN_B, regs_[6].value);
     case 0x0A: return regs_[10].value & 0x1F;
     case 0x88: return regs_[136].value & (Processor == 84 ? 0x1F : 3);
     case 0x89: return Processor == 84 ? 0 : regs_[9].value;
     default: return regs_[idx].value;
+  }
+}
+
+// A read of PORTA on the 14-bit models, whatever the bank: pins set as inputs read
+// the applied level, and on the 16C71 ADCON1 decides which pins read as digital.
+uint32_t PicCore::porta14() const {
+  uint32_t v = port_read(regs_[133].value, IN_A, regs_[5].value);
+  if (Processor == 84) return v;
+  switch (regs_[136].value & 3) {
+    case 0: case 1: return 0;
+    case 2: return v & 0x0C;
+    default: return v;
   }
 }
 
@@ -387,7 +391,7 @@ void PicCore::ADCnvt() {
   switch (AN_BITS[ch]) {
     case 1: v = IN_AN[ch]; break;
     case 2: v = 255; break;
-    default: v = (read_sys_reg(5) >> ch) & 1 ? 255 : 0; break;
+    default: v = (porta14() >> ch) & 1 ? 255 : 0; break;  // port A, not bank 1's TRISA
   }
   regs_[9].value = v;
   mark(regs_[9]);
@@ -819,19 +823,22 @@ void PicCore::Fetch() {
   mark(I_reg);
 }
 
-void PicCore::push() {
-  PicReg& s = *STK[Stkptr];
-  s.value = regs_[2].value;
-  mark(s);
-  Stkptr = static_cast<uint8_t>((Stkptr + 1) & LastStack);
+// A push or a pop marks every stack level and the PC: the stack box shows them all.
+void PicCore::mark_stack() {
+  for (int i = 0; i <= LastStack; ++i) mark(*STK[static_cast<size_t>(i)]);
   mark(regs_[2]);
+}
+
+void PicCore::push() {
+  STK[Stkptr]->value = regs_[2].value;
+  Stkptr = static_cast<uint8_t>((Stkptr + 1) & LastStack);
+  if (track_) [[unlikely]] mark_stack();
 }
 
 void PicCore::pop() {
   Stkptr = static_cast<uint8_t>((Stkptr - 1) & LastStack);
   regs_[2].value = STK[Stkptr]->value;
-  mark(*STK[Stkptr]);
-  mark(regs_[2]);
+  if (track_) [[unlikely]] mark_stack();
 }
 
 // The requests of the last cycle: the timer increment and the watchdog tick.

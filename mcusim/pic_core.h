@@ -138,6 +138,7 @@ class PicCore {
     if (track_) [[unlikely]] set_state(&r);
   }
   void push();
+  void mark_stack();
   void pop();
   void second_cycle();
   void status_bit(uint32_t mask, bool bit);
@@ -155,6 +156,7 @@ class PicCore {
   void adc_step();
   void bsf_hook(int index, int bit);
   int resolve(int addr, bool& indf_zero) const;
+  uint32_t porta14() const;
   void build_under60(int model);
   void build_over60();
   void clear_program();

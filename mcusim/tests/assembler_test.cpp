@@ -217,6 +217,62 @@ TEST(Assembler, Include) {
                                                    "***ERROR*** Include File Contains Errors", " NOP"}));
 }
 
+// Hostile sources: very long lines, binary bytes, labels of every length, huge
+// numbers, an include that includes itself, an empty text.  No crash, no hang,
+// and the messages of the assembler.
+TEST(Assembler, HostileInput) {
+  struct Case { std::vector<std::string> lines; int errors; const char* error; } cases[] = {
+      {{std::string(10000, 'A')}, 0, nullptr},  // a label, cut to the line buffer
+      {{std::string(10000, '@')}, 1, "Invalid Instruction"},
+      {{" MOVLW " + std::string(10000, '9')}, 1, "Value Too Large For Field"},
+      {{" GOTO " + std::string(5000, '1') + "B"}, 1, "Value Too Large For Field"},
+      {{std::string(" MOVLW 5 ;") + std::string(10000, ';')}, 0, nullptr},
+      {{std::string("\x01\x02\xff\xfe\x80 \x7f\x1b", 8)}, 1, "Invalid Instruction"},
+      {{std::string(" MOVLW \xff", 8)}, 1, "Value Too Large For Field"},
+      {{std::string(" MOV\0LW 5", 9)}, 1, "Invalid Instruction"},
+      {{" MOVLW '"}, 1, "Value Too Large For Field"},
+      {{" MOVLW ''"}, 1, "Value Too Large For Field"},
+      {{" INCLUDE \"\""}, 1, "Invalid File Name"},
+      {{" INCLUDE \"" + std::string(300, 'x') + ".inc\""}, 1, "Invalid File Name"},
+      {{"=", " NOP"}, 1, "Invalid Instruction"},
+      {{" MOVLW -99999999999999999999"}, 1, "Value Too Large For Field"},
+  };
+  for (auto& k : cases) {
+    Asm a(84);
+    EXPECT_EQ(a.run(k.lines), k.errors) << k.lines[0].substr(0, 20);
+    if (k.error) {
+      EXPECT_EQ(a.error_after(0), std::string("***ERROR*** ") + k.error) << k.lines[0].substr(0, 20);
+    }
+  }
+  Asm loop(84);
+  EXPECT_EQ(loop.run({"X EQU X", " MOVLW X"}), 1);
+  EXPECT_EQ(loop.error_after(1), "***ERROR*** Value Too Large For Field");
+  // labels of every length the line buffer holds
+  for (size_t n : {1, 2, 15, 16, 31, 32, 63, 64, 100, 120, 121}) {
+    Asm a(54);
+    std::string label = "L" + std::string(n - 1, 'x');
+    EXPECT_EQ(a.run({label, " NOP", " GOTO " + label}), 0) << n;
+    EXPECT_EQ(a.core.Prog[1], 0xA00) << n;
+  }
+  // an include file that includes itself: one level only
+  Asm self(84);
+  suite::write_file_atomic(self.tmp.dir / "self.inc", " NOP\n INCLUDE \"self.inc\"\n");
+  EXPECT_EQ(self.run({" INCLUDE \"self.inc\""}), 1);
+  EXPECT_EQ(self.error_after(0), "***ERROR*** Include File Contains Errors");
+  // an include file of binary bytes
+  Asm junk(84);
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 37 + 11) & 0xFF);
+  suite::write_file_atomic(junk.tmp.dir / "junk.inc", bytes);
+  EXPECT_GE(junk.run({" INCLUDE \"junk.inc\""}), 1);
+  EXPECT_EQ(junk.error_after(0), "***ERROR*** Include File Contains Errors");
+  // an empty text assembles nothing and shows nothing
+  Asm empty(54);
+  EXPECT_EQ(empty.run({}), 0);
+  EXPECT_TRUE(empty.messages.empty());
+  EXPECT_EQ(empty.core.ProgLoad, 0);
+}
+
 TEST(IntelHex, ExampleRecord) {
   HexWriter h;
   h.add(0, 0x0C05);

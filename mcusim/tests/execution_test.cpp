@@ -141,6 +141,17 @@ TEST(Jumps, StackIsCircular) {
   EXPECT_EQ(t.c.PC(), 0x21u);
 }
 
+// The stack box shows every level: a push or a pop marks them all for redrawing.
+TEST(Jumps, StackMarksEveryLevel) {
+  for (uint16_t word : {uint16_t{0x2005}, uint16_t{0x0008}}) {  // CALL 5, RETURN
+    Machine m(84);
+    m.load({word});
+    m.run(1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(m.c.STK[static_cast<size_t>(i)]->chng, 1) << word << " " << i;
+    EXPECT_EQ(m.c.RGS[2]->chng, 1);
+  }
+}
+
 TEST(Timer, PrescalerRates) {
   // OPTION 0x08: prescaler on the watchdog; the timer advances every cycle, one
   // cycle late.  OPTION 0x00: every second cycle.
@@ -235,6 +246,64 @@ TEST(Execution, SleepStopsTheRun) {
   EXPECT_EQ(m.c.run(100), 2u);
   EXPECT_EQ(m.c.Stat, STAT_SLEEP);
   EXPECT_EQ(m.c.STATUS() & 0x18, 0x10u);
+  EXPECT_EQ(m.c.PC(), 2u);
+}
+
+// Writes to the timer clear the prescaler only while it serves the timer; CLRWDT
+// clears it only while it serves the watchdog; the 12-bit OPTION sets the rate.
+TEST(Timer, PrescalerClearsAndOptionRate) {
+  struct Case {
+    const char* what;
+    int model;
+    uint16_t word;
+    uint32_t option, w;
+    uint32_t prescaler, rate;  // after the instruction (its own tick counts one)
+  } cases[] = {
+      {"MOVWF TMR0, PSA 0", 84, 0x0081, 0x07, 0x42, 0, 256},
+      {"MOVWF TMR0, PSA 1", 84, 0x0081, 0x0F, 0x42, 6, 256},
+      {"CLRWDT, PSA 1", 84, 0x0064, 0x0F, 0, 0, 256},
+      {"CLRWDT, PSA 0", 84, 0x0064, 0x07, 0, 6, 256},
+      {"MOVWF RTCC, PSA 0", 54, 0x021, 0x07, 0x42, 0, 256},
+      {"OPTION 5", 54, 0x002, 0x3F, 0x05, 0, 64},
+  };
+  for (const Case& k : cases) {
+    Machine m(k.model);
+    m.c.option_reg().value = k.option;
+    m.c.Rate = 256;
+    m.c.Prescaler = 5;
+    m.c.W() = k.w;
+    m.c.WDT.value = 77;
+    m.c.STATUS() = 0x00;
+    m.load({k.word});
+    m.run(1);
+    EXPECT_EQ(m.c.Rate, k.rate) << k.what;
+    if (k.word != 0x002) {
+      EXPECT_EQ(m.c.Prescaler, k.prescaler) << k.what;
+    }
+    if (k.word == 0x0081 || k.word == 0x021) {
+      EXPECT_EQ(m.c.timer_reg().value, 0x42u) << k.what;
+    }
+    if (k.word == 0x0064) {
+      EXPECT_EQ(m.c.WDT.value, 0u) << k.what;
+      EXPECT_EQ(m.c.STATUS() & 0x18, 0x18u) << k.what;  // PD and TO set
+    }
+    if (k.word == 0x002) {
+      EXPECT_EQ(m.c.OPT[4].value, 0x05u);
+    }
+  }
+}
+
+TEST(Execution, SleepFinishesAConversion) {
+  Machine m(71);
+  m.c.IN_AN = {9, 8, 7, 6};
+  m.c.write_sys_reg(8, 1, 0x05);  // channel 0, GO, ADON
+  m.load({0x0063, 0x0000});
+  m.run(1);
+  EXPECT_EQ(m.c.ADState, 0);
+  EXPECT_EQ(m.c.RGS[8]->value & 6, 2u);  // GO clear, ADIF set
+  EXPECT_EQ(m.c.RGS[9]->value, 9u);
+  EXPECT_EQ(m.c.State, 0);
+  m.run(1);  // no wake-up: a later run goes on with the next word
   EXPECT_EQ(m.c.PC(), 2u);
 }
 

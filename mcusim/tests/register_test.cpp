@@ -302,6 +302,16 @@ TEST(AtoD, ConversionLengthAndResult) {
   EXPECT_EQ(c.RGS[9]->value, 255u);
   c.write_sys_reg(8, 1, 0x00);
   EXPECT_EQ(c.ADState, 0);
+  // a digital pin is read from port A even while the program works in bank 1,
+  // where address 5 names TRISA
+  c.IN_A = 0x00;
+  c.RGS[5]->value = 0x00;
+  c.STATUS() |= 0x20;
+  c.ADCnvt();
+  EXPECT_EQ(c.RGS[9]->value, 0u);
+  c.IN_A = 0x01;
+  c.ADCnvt();
+  EXPECT_EQ(c.RGS[9]->value, 255u);
 }
 
 }  // namespace
