@@ -5,11 +5,29 @@
 // each program chooses its build once at start.
 #pragma once
 
+#include <string>
+
 namespace conlib {
 
 enum class Build { spectro, rotavis };
 
 void set_build(Build b);
 Build build();
+
+// The library's one display setting, colour by default.  The machine demonstrator keeps
+// it equal to its own display kind; the harmonics demonstrator never changes it.
+void set_monochrome(bool on);
+bool monochrome();
+// Whether the pop-ups and the viewer use their monochrome attributes: only the rotavis
+// build follows the display setting.
+bool monochrome_display();
+
+// The file-name pattern the rotavis build keeps for itself (its file-name prompt takes
+// no pattern from the caller); it remembers the last text typed.
+inline constexpr const char* kInitialOldname = "*.DAT";
+std::string& oldname();
+
+// The instruction file the rotavis build opens (its viewer takes no name).
+inline constexpr const char* kRotavisInstructionFile = "ROTAVIS.INS";
 
 }  // namespace conlib

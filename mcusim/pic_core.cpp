@@ -14,6 +14,9 @@ constexpr uint32_t ST_C = 0x01, ST_DC = 0x02, ST_Z = 0x04, ST_PD = 0x08, ST_TO =
 // INTCON bits.
 constexpr uint32_t GIE = 0x80, T0IF = 0x04;
 
+// The execution cycle's helpers are folded into it.
+#define MCUSIM_HOT [[gnu::always_inline]] inline
+
 std::string numbered(const char* fmt, int n) {
   char buf[32];
   std::snprintf(buf, sizeof buf, fmt, n);
@@ -44,6 +47,14 @@ bool PicCore::set_TScale(int scale) {
 
 // ------------------------------------------------------------------ change marks
 
+void PicCore::mark_changed(PicReg& r) {
+  r.active = 1;
+  if (!r.chng) {
+    r.chng = 1;
+    dirty_.push_back(&r);
+  }
+}
+
 void PicCore::reset_state() {
   for (PicReg* r : dirty_) r->chng = 0;
   dirty_.clear();
@@ -65,9 +76,45 @@ void PicCore::rebuild_dirty() {
   add(&WDT);
 }
 
-void PicCore::set_status(uint32_t mask, int bit) {
-  PicReg& s = *RGS[3];
+void PicCore::rebuild_maps() {
+  option_ = is12() ? &OPT[4].value : &regs_[129].value;
+  intcon_ = is12() ? &no_interrupts_ : &regs_[11].value;
+  word_mask_ = is12() ? 0x0FFF : 0x3FFF;
+  family_key_ = is12() ? 0x10000 : 0;
+  for (int pre = 0; pre < 256; ++pre) {
+    plain_[static_cast<size_t>(pre)] = -1;
+    const PicReg* r = RGS[static_cast<size_t>(pre)].get();
+    if (!r) continue;
+    int idx = r->map ? r->regnum : pre;
+    if (idx <= 0 || idx > 255 || !RGS[static_cast<size_t>(idx)]) continue;
+    bool plain;
+    if (is12()) {
+      plain = idx >= 8;
+    } else {
+      switch (idx) {
+        case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 0x0A:
+        case 0x81: case 0x85: case 0x86: case 0x88: case 0x89:
+          plain = false;
+          break;
+        default: plain = true; break;
+      }
+    }
+    if (plain) plain_[static_cast<size_t>(pre)] = static_cast<int16_t>(idx);
+  }
+}
+
+MCUSIM_HOT void PicCore::status_bit(uint32_t mask, bool bit) {
+  PicReg& s = regs_[3];
   s.value = (s.value & ~mask) | (bit ? mask : 0);
+  mark(s);
+}
+
+void PicCore::set_status(uint32_t mask, int bit) { status_bit(mask, bit != 0); }
+
+// Several flags at once, as the same flags set one after the other.
+MCUSIM_HOT void PicCore::status_bits(uint32_t mask, uint32_t bits) {
+  PicReg& s = regs_[3];
+  s.value = (s.value & ~mask) | bits;
   mark(s);
 }
 
@@ -81,7 +128,7 @@ int PicCore::resolve(int addr, bool& indf_zero) const {
   int idx;
   bool indirect = is12() ? (addr & 0x1F) == 0 : (addr & 0x7F) == 0;
   if (indirect) {
-    uint32_t fsr = RGS[4]->value & 0xFF;
+    uint32_t fsr = regs_[4].value & 0xFF;
     if (fsr == 0) {
       indf_zero = true;
       return -1;
@@ -94,9 +141,9 @@ int PicCore::resolve(int addr, bool& indf_zero) const {
   } else if (is12()) {
     idx = Processor == 54 ? (addr & 0x1F) : (addr & 0x7F);
   } else {
-    idx = (addr & 0x7F) | ((RGS[3]->value & ST_RP0) ? 0x80 : 0);
+    idx = (addr & 0x7F) | ((regs_[3].value & ST_RP0) ? 0x80 : 0);
   }
-  const PicReg* r = RGS[idx].get();
+  const PicReg* r = RGS[static_cast<size_t>(idx)].get();
   if (!r) return -1;
   if (r->map) idx = r->regnum;
   if (indirect && idx == 0) {  // FSR names INDF: no second indirection
@@ -104,6 +151,63 @@ int PicCore::resolve(int addr, bool& indf_zero) const {
     return -1;
   }
   return idx;
+}
+
+// The index `resolve` gives when the register it reaches is plain (see `plain_`),
+// else -1.  Same address rules: INDF through FSR, the bank bits, the aliases.
+MCUSIM_HOT int PicCore::fast_index(int addr) const {
+  int pre;
+  if (!is12()) {
+    int a = addr & 0x7F;
+    pre = a ? (a | static_cast<int>((regs_[3].value & ST_RP0) << 2)) : static_cast<int>(regs_[4].value & 0xFF);
+  } else {
+    int a = addr & 0x1F;
+    if (a) {
+      pre = Processor == 54 ? a : (addr & 0x7F);
+    } else {
+      int fsr = static_cast<int>(regs_[4].value & 0xFF);
+      pre = (Processor == 54 || (fsr & 0x1F) < 0x10) ? (fsr & 0x1F) : (fsr & 0x7F);
+    }
+  }
+  return plain_[static_cast<size_t>(pre)];
+}
+
+MCUSIM_HOT void PicCore::write_f(int addr, int dest, uint32_t value) {
+  if (dest != 1) {
+    OPT[3].value = value;
+    mark(OPT[3]);
+    return;
+  }
+  int i = fast_index(addr);
+  if (i < 0) {
+    write_sys_reg(addr, dest, value);
+    return;
+  }
+  PicReg& r = regs_[static_cast<size_t>(i)];
+  r.value = value;
+  mark(r);
+  if (i > 7) GF = i;
+}
+
+// The operand of a file instruction and, for its result, its plain register (-1:
+// the long way).  Nothing between the read and the write moves what it resolves to.
+MCUSIM_HOT uint32_t PicCore::operand(int addr, int& i) {
+  i = fast_index(addr);
+  return i >= 0 ? regs_[static_cast<size_t>(i)].value : read_sys_reg(addr);
+}
+
+MCUSIM_HOT void PicCore::result(int addr, int dest, int i, uint32_t value) {
+  if (dest != 1) {
+    OPT[3].value = value;
+    mark(OPT[3]);
+  } else if (i < 0) {
+    write_sys_reg(addr, dest, value);
+  } else {
+    PicReg& r = regs_[static_cast<size_t>(i)];
+    r.value = value;
+    mark(r);
+    if (i > 7) GF = i;
+  }
 }
 
 uint32_t PicCore::read_sys_reg(int addr) {
@@ -117,32 +221,32 @@ uint32_t PicCore::read_sys_reg(int addr) {
   }
   if (is12()) {
     switch (idx) {
-      case 2: return RGS[2]->value & 0xFF;
-      case 4: return (RGS[4]->value | (Processor == 54 ? 0xE0 : 0x80)) & 0xFF;
-      case 5: return port_read(OPT[0].value, IN_A, RGS[5]->value);
-      case 6: return port_read(OPT[1].value, IN_B, RGS[6]->value);
+      case 2: return regs_[2].value & 0xFF;
+      case 4: return (regs_[4].value | (Processor == 54 ? 0xE0 : 0x80)) & 0xFF;
+      case 5: return port_read(OPT[0].value, IN_A, regs_[5].value);
+      case 6: return port_read(OPT[1].value, IN_B, regs_[6].value);
       case 7:
-        if (Processor == 57) return port_read(OPT[2].value, IN_C, RGS[7]->value);
-        return RGS[7]->value;
-      default: return RGS[idx]->value;
+        if (Processor == 57) return port_read(OPT[2].value, IN_C, regs_[7].value);
+        return regs_[7].value;
+      default: return regs_[idx].value;
     }
   }
   switch (idx) {
-    case 2: return RGS[2]->value & 0xFF;
+    case 2: return regs_[2].value & 0xFF;
     case 5: {
-      uint32_t v = port_read(RGS[133]->value, IN_A, RGS[5]->value);
+      uint32_t v = port_read(regs_[133].value, IN_A, regs_[5].value);
       if (Processor == 84) return v;
-      switch (RGS[136]->value & 3) {
+      switch (regs_[136].value & 3) {
         case 0: case 1: return 0;
         case 2: return v & 0x0C;
         default: return v;
       }
     }
-    case 6: return port_read(RGS[134]->value, IN_B, RGS[6]->value);
-    case 0x0A: return RGS[10]->value & 0x1F;
-    case 0x88: return RGS[136]->value & (Processor == 84 ? 0x1F : 3);
-    case 0x89: return Processor == 84 ? 0 : RGS[9]->value;
-    default: return RGS[idx]->value;
+    case 6: return port_read(regs_[134].value, IN_B, regs_[6].value);
+    case 0x0A: return regs_[10].value & 0x1F;
+    case 0x88: return regs_[136].value & (Processor == 84 ? 0x1F : 3);
+    case 0x89: return Processor == 84 ? 0 : regs_[9].value;
+    default: return regs_[idx].value;
   }
 }
 
@@ -155,7 +259,7 @@ void PicCore::write_sys_reg(int addr, int dest, uint32_t value) {
   bool zero;
   int idx = resolve(addr, zero);
   if (idx < 0) return;
-  PicReg& r = *RGS[idx];
+  PicReg& r = regs_[idx];
   if (is12()) {
     switch (idx) {
       case 1:
@@ -164,7 +268,7 @@ void PicCore::write_sys_reg(int addr, int dest, uint32_t value) {
         break;
       case 2:
         r.value = static_cast<uint32_t>(LastAddr) &
-                  (((RGS[3]->value & 0x60) << 4) | (value & 0xFF));
+                  (((regs_[3].value & 0x60) << 4) | (value & 0xFF));
         break;
       case 3: r.value = (value & 0x67) | (r.value & 0x98); break;
       case 5: r.value = value & 0x0F; break;
@@ -173,12 +277,12 @@ void PicCore::write_sys_reg(int addr, int dest, uint32_t value) {
   } else {
     switch (idx) {
       case 1:
-        if (!(RGS[129]->value & 0x08)) Prescaler = 0;
+        if (!(regs_[129].value & 0x08)) Prescaler = 0;
         r.value = value;
         break;
       case 2:
         r.value = static_cast<uint32_t>(LastAddr) &
-                  (((RGS[10]->value & 7) << 8) | (value & 0xFF));
+                  (((regs_[10].value & 7) << 8) | (value & 0xFF));
         break;
       case 3: r.value = (value & 0x67) | (r.value & 0x98); break;
       case 5: r.value = value & 0x1F; break;
@@ -218,8 +322,8 @@ void PicCore::write_sys_reg(int addr, int dest, uint32_t value) {
         Rate = 2u << (value & 7);
         r.value = value;
         break;
-      case 0x85: r.value = value; mark(*RGS[5]); break;
-      case 0x86: r.value = value; mark(*RGS[6]); break;
+      case 0x85: r.value = value; mark(regs_[5]); break;
+      case 0x86: r.value = value; mark(regs_[6]); break;
       case 0x88:
         r.value = value;
         if (Processor == 71) {
@@ -229,7 +333,7 @@ void PicCore::write_sys_reg(int addr, int dest, uint32_t value) {
             case 2: AN_BITS = {1, 1, 0, 0}; break;
             default: AN_BITS = {0, 0, 0, 0}; break;
           }
-          mark(*RGS[5]);
+          mark(regs_[5]);
         }
         break;
       case 0x89:
@@ -262,9 +366,9 @@ void PicCore::eeprom_step() {
     EECnt = 0;
     EEState = 0;
   } else if (EECnt == 0) {
-    RGS[136]->value |= 0x10;  // EEIF
-    mark(*RGS[136]);
-    EEProm[RGS[9]->value & 0x3F] = static_cast<uint8_t>(RGS[8]->value);
+    regs_[136].value |= 0x10;  // EEIF
+    mark(regs_[136]);
+    EEProm[regs_[9].value & 0x3F] = static_cast<uint8_t>(regs_[8].value);
   }
 }
 
@@ -275,7 +379,7 @@ void PicCore::adc_step() {
 }
 
 void PicCore::ADCnvt() {
-  PicReg& con = *RGS[8];
+  PicReg& con = regs_[8];
   con.value = (con.value & ~4u) | 2u;  // GO done, ADIF
   mark(con);
   int ch = (con.value >> 3) & 3;
@@ -285,23 +389,23 @@ void PicCore::ADCnvt() {
     case 2: v = 255; break;
     default: v = (read_sys_reg(5) >> ch) & 1 ? 255 : 0; break;
   }
-  RGS[9]->value = v;
-  mark(*RGS[9]);
+  regs_[9].value = v;
+  mark(regs_[9]);
   ADState = 0;
   ADCnt = 0;
 }
 
 void PicCore::bsf_hook(int index, int bit) {
   if (Processor != 84 || index != 0x88) return;
-  PicReg& con1 = *RGS[136];
+  PicReg& con1 = regs_[136];
   if (bit == 1) {
     if ((con1.value & 0x04) && EEState == 2 && EECnt == 4) {
       EEState = 0;
       EECnt = -32;
     }
   } else if (bit == 0) {
-    RGS[8]->value = EEProm[RGS[9]->value & 0x3F];
-    mark(*RGS[8]);
+    regs_[8].value = EEProm[regs_[9].value & 0x3F];
+    mark(regs_[8]);
     con1.value &= ~1u;
     mark(con1);
   }
@@ -320,7 +424,8 @@ void PicCore::clear_program() {
 void PicCore::build_under60(int model) {
   for (auto& r : RGS) r.reset();
   auto add = [this](int a, int x, int y, std::string name, uint32_t max, int map = 0, int target = -1) {
-    RGS[a] = std::make_unique<PicReg>(map ? target : a, x, y, std::move(name), max, map);
+    regs_[static_cast<size_t>(a)] = PicReg(map ? target : a, x, y, std::move(name), max, map);
+    RGS[static_cast<size_t>(a)].reset(&regs_[static_cast<size_t>(a)]);
   };
   add(0, 0, 0, "INDIRECT", 0);
   add(1, 183, 206, "RTCC REG", 255);
@@ -339,7 +444,7 @@ void PicCore::build_under60(int model) {
         add(a, 345, 68, numbered("GF REG %d", a), 255);
     }
   }
-  RGS[3]->value = 0x18;
+  regs_[3].value = 0x18;
   for (auto& s : STK) s.reset();
   for (int i = 0; i < 2; ++i)
     STK[i] = std::make_unique<PicReg>(i, 345, 208, numbered("STACK %d", i), LastAddr);
@@ -352,12 +457,12 @@ void PicCore::Under60(int clear, int model) {
   GF = OGF = 0;
   if (clear && Processor > 60) clear_program();
   build_under60(model);
-  RGS[2]->value = LastAddr;
-  RGS[5]->value = 15;
+  regs_[2].value = LastAddr;
+  regs_[5].value = 15;
   OPT[0].value = 15;
-  RGS[6]->value = 255;
+  regs_[6].value = 255;
   OPT[1].value = 255;
-  RGS[7]->value = 255;
+  regs_[7].value = 255;
   OPT[2].value = 255;
   OPT[4].value = 0x3F;
   if (!CFG) {
@@ -369,6 +474,7 @@ void PicCore::Under60(int clear, int model) {
   Processor = static_cast<int16_t>(model);
   ROMLines = static_cast<int16_t>((LastAddr + 1) / 16);
   rebuild_dirty();
+  rebuild_maps();
   if (clear) refresh_displays();
 }
 
@@ -377,7 +483,8 @@ void PicCore::build_over60() {
   const bool c84 = Processor == 84;
   auto add = [this](int a, std::string name, uint32_t max, int map = 0, int target = -1, int x = 346,
                     int y = 68) {
-    RGS[a] = std::make_unique<PicReg>(map ? target : a, x, y, std::move(name), max, map);
+    regs_[static_cast<size_t>(a)] = PicReg(map ? target : a, x, y, std::move(name), max, map);
+    RGS[static_cast<size_t>(a)].reset(&regs_[static_cast<size_t>(a)]);
   };
   add(0, "INDIRECT", 0, 0, -1, 0, 0);
   add(1, "TMR0      ", 255, 0, -1, 183, 206);
@@ -420,22 +527,22 @@ void PicCore::Over60() {
   GF = OGF = 0;
   clear_program();
   build_over60();
-  RGS[2]->value = 0;
-  RGS[5]->value = 31;
-  RGS[133]->value = 31;
-  RGS[6]->value = 255;
-  RGS[134]->value = 255;
-  RGS[129]->value = 255;
-  RGS[10]->value = 0;
-  RGS[11]->value = 0;
-  RGS[3]->value = 0x18;
+  regs_[2].value = 0;
+  regs_[5].value = 31;
+  regs_[133].value = 31;
+  regs_[6].value = 255;
+  regs_[134].value = 255;
+  regs_[129].value = 255;
+  regs_[10].value = 0;
+  regs_[11].value = 0;
+  regs_[3].value = 0x18;
   if (Processor == 84) {
-    RGS[136]->value = 0;
+    regs_[136].value = 0;
     EEState = 0;
     EECnt = 0;
   } else {
-    RGS[136]->value = 0;
-    RGS[8]->value = 0;
+    regs_[136].value = 0;
+    regs_[8].value = 0;
     ADCnt = 0;
     ADState = 0;
   }
@@ -446,6 +553,7 @@ void PicCore::Over60() {
   }
   ROMLines = static_cast<int16_t>((LastAddr + 1) / 16);
   rebuild_dirty();
+  rebuild_maps();
   refresh_displays();
 }
 
@@ -486,55 +594,55 @@ void PicCore::select_model(int model) {
 }
 
 void PicCore::refresh_displays() {
-  Tb = TransInst(Prog[RGS[2]->value & 0x7FF]);
+  Tb = TransInst(Prog[regs_[2].value & 0x7FF]);
   disp().ModelChanged();
 }
 
 void PicCore::Mclr_reg() {
-  RGS[2]->value = static_cast<uint32_t>(reset_vector());
-  RGS[3]->value &= 0x9F;
-  RGS[5]->value = 0x0F;
-  RGS[6]->value = 0xFF;
+  regs_[2].value = static_cast<uint32_t>(reset_vector());
+  regs_[3].value &= 0x9F;
+  regs_[5].value = 0x0F;
+  regs_[6].value = 0xFF;
   if (is12()) {
     OPT[0].value = 0x0F;
     OPT[1].value = 0xFF;
-    RGS[7]->value = 0xFF;
+    regs_[7].value = 0xFF;
     OPT[2].value = 0xFF;
     OPT[4].value = 0x3F;
     mark(OPT[0]);
     mark(OPT[1]);
     mark(OPT[2]);
     mark(OPT[4]);
-    mark(*RGS[7]);
+    mark(regs_[7]);
   } else {
-    RGS[133]->value = 0x1F;
-    RGS[134]->value = 0xFF;
-    RGS[129]->value = 0xFF;
-    RGS[10]->value = 0;
-    RGS[3]->value &= 0x1F;
-    RGS[11]->value = 0;
+    regs_[133].value = 0x1F;
+    regs_[134].value = 0xFF;
+    regs_[129].value = 0xFF;
+    regs_[10].value = 0;
+    regs_[3].value &= 0x1F;
+    regs_[11].value = 0;
     if (Processor == 84) {
-      uint32_t c = RGS[136]->value & 0x08;
+      uint32_t c = regs_[136].value & 0x08;
       if (EECnt != 0) c |= 0x08;
-      RGS[136]->value = c;
+      regs_[136].value = c;
       EECnt = 0;
       EEState = 0;
     } else {
-      RGS[8]->value = 0;
-      RGS[136]->value = 0;
+      regs_[8].value = 0;
+      regs_[136].value = 0;
       ADCnt = 0;
       ADState = 0;
       AN_BITS = {1, 1, 1, 1};
     }
-    for (int a : {133, 134, 129, 10, 11, 136, 8}) mark(*RGS[a]);
+    for (int a : {133, 134, 129, 10, 11, 136, 8}) mark(regs_[a]);
   }
-  for (int a : {2, 3, 5, 6}) mark(*RGS[a]);
+  for (int a : {2, 3, 5, 6}) mark(regs_[a]);
   Rate = 256;
   Prescaler = 0;
   Stkptr = 0;
-  Tb = TransInst(Prog[RGS[2]->value]);
+  Tb = TransInst(Prog[regs_[2].value]);
   disp().MemPrint(Tb);
-  uint16_t line = Lines[RGS[2]->value];
+  uint16_t line = Lines[regs_[2].value];
   if (line != EmptyWord) disp().SelectLine(line);
   disp().RegStat(true);
 }
@@ -551,14 +659,21 @@ void PicCore::Rtcc_reg() {
 
 // ------------------------------------------------------------------ decoding
 
-Tcode PicCore::decode(uint16_t w) const {
+// The bank bits of a file address: on the 16C57 FSR bits 6:5, on the 14-bit
+// models RP0 as bit 7.
+uint32_t PicCore::bank_bits() const {
+  if (is12()) return Processor == 57 ? (regs_[4].value & 0x60) : 0;
+  return (regs_[3].value & ST_RP0) << 2;
+}
+
+Tcode PicCore::decode(uint16_t w, uint32_t bank) const {
   Tcode t;
   t.TxtStr[0] = '\0';
   t.INST = I_NONE;
   if (is12()) {
     w &= 0x0FFF;
     int group = (w >> 9) & 7, sub = (w >> 6) & 7;
-    t.f = static_cast<uint8_t>(Processor == 57 ? ((RGS[4]->value & 0x60) | (w & 0x1F)) : (w & 0x1F));
+    t.f = static_cast<uint8_t>(bank | (w & 0x1F));
     t.d = static_cast<int8_t>((w >> 5) & 1);
     t.b = static_cast<int8_t>((w >> 5) & 7);
     t.k = w & 0xFF;
@@ -591,7 +706,7 @@ Tcode PicCore::decode(uint16_t w) const {
   }
   w &= 0x3FFF;
   int group = (w >> 11) & 7, sub = (w >> 8) & 7;
-  t.f = static_cast<uint8_t>((w & 0x7F) | ((RGS[3]->value & ST_RP0) ? 0x80 : 0));
+  t.f = static_cast<uint8_t>((w & 0x7F) | bank);
   t.d = static_cast<int8_t>((w >> 7) & 1);
   t.b = static_cast<int8_t>((w >> 7) & 7);
   t.k = w & 0xFF;
@@ -691,40 +806,62 @@ Tcode PicCore::TransInst(uint16_t word) {
 
 // ------------------------------------------------------------------ execution
 
-void PicCore::IncPC() {
-  PicReg& pc = *RGS[2];
+MCUSIM_HOT void PicCore::inc_pc() {
+  PicReg& pc = regs_[2];
   pc.value = pc.value + 1 > static_cast<uint32_t>(LastAddr) ? 0 : pc.value + 1;
   mark(pc);
 }
 
+void PicCore::IncPC() { inc_pc(); }
+
 void PicCore::Fetch() {
-  I_reg.value = Prog[RGS[2]->value & 0x7FF] & (is12() ? 0x0FFF : 0x3FFF);
+  I_reg.value = Prog[regs_[2].value & 0x7FF] & (is12() ? 0x0FFF : 0x3FFF);
   mark(I_reg);
 }
 
 void PicCore::push() {
   PicReg& s = *STK[Stkptr];
-  s.value = RGS[2]->value;
+  s.value = regs_[2].value;
   mark(s);
   Stkptr = static_cast<uint8_t>((Stkptr + 1) & LastStack);
-  mark(*RGS[2]);
+  mark(regs_[2]);
 }
 
 void PicCore::pop() {
   Stkptr = static_cast<uint8_t>((Stkptr - 1) & LastStack);
-  RGS[2]->value = STK[Stkptr]->value;
+  regs_[2].value = STK[Stkptr]->value;
   mark(*STK[Stkptr]);
-  mark(*RGS[2]);
+  mark(regs_[2]);
 }
 
-void PicCore::second_cycle() {
-  ++ICNTR.value;
-  ++ILen;
-  Prescale();
+// The requests of the last cycle: the timer increment and the watchdog tick.
+MCUSIM_HOT void PicCore::timer_increment() {
+  PicReg& t = regs_[1];
+  uint32_t v = t.value + 1;
+  if (!is12() && (v & 0x100)) {
+    regs_[11].value |= T0IF;
+    mark(regs_[11]);
+  }
+  t.value = v & 0xFF;
+  mark(t);
 }
 
-void PicCore::Prescale() {
-  const uint32_t opt = is12() ? OPT[4].value : RGS[129]->value;
+// The watchdog request of the last cycle.
+void PicCore::carry_out_requests() {
+  if (WDOG) {
+    ++WDT.value;
+    mark(WDT);
+    if (WDT.value == 0) {
+      regs_[2].value = 0;
+      Fetch();
+      Ta = decode(static_cast<uint16_t>(I_reg.value));
+      inc_pc();
+    }
+  }
+}
+
+MCUSIM_HOT void PicCore::tick() {
+  const uint32_t opt = *option_;
   if (!(opt & 0x20)) {
     if (opt & 0x08) {
       RTD1 = true;
@@ -741,52 +878,51 @@ void PicCore::Prescale() {
   } else if (WDOG) {
     WTD1 = true;
   }
-  if (RTD2) {
-    PicReg& t = *RGS[1];
-    uint32_t v = t.value + 1;
-    if (!is12() && (v & 0x100)) {
-      RGS[11]->value |= T0IF;
-      mark(*RGS[11]);
-    }
-    t.value = v & 0xFF;
-    mark(t);
-  }
-  if (WTD2 && WDOG) {
-    ++WDT.value;
-    mark(WDT);
-    if (WDT.value == 0) {
-      RGS[2]->value = 0;
-      Fetch();
-      Ta = decode(static_cast<uint16_t>(I_reg.value));
-      IncPC();
-    }
-  }
+  if (RTD2) timer_increment();
+  if (WTD2) [[unlikely]] carry_out_requests();
   RTD2 = RTD1;
   RTD1 = false;
   WTD2 = WTD1;
   WTD1 = false;
 }
 
-void PicCore::ExeInst(const Tcode& t) {
+void PicCore::Prescale() { tick(); }
+
+MCUSIM_HOT void PicCore::second_cycle() {
+  ++ICNTR.value;
+  ++ILen;
+  tick();
+}
+
+void PicCore::ExeInst(const Tcode& t) { exec(t); }
+
+
+MCUSIM_HOT void PicCore::exec(const Tcode& t) {
   ++ICNTR.value;
   ILen = 1;
   mark(ICNTR);
-  if (Processor == 84) eeprom_step();
-  else if (Processor == 71) adc_step();
+  if (EECnt != 0 || ADState) [[unlikely]] {
+    if (Processor == 84) {
+      if (EECnt != 0) eeprom_step();
+    } else if (Processor == 71 && ADState) {
+      adc_step();
+    }
+  }
 
   uint32_t& W = OPT[3].value;
   const uint32_t w0 = W;  // W before the instruction (the result may replace it)
-  auto alu = [this](int op, uint32_t r) {
+  auto alu = [this](int op, uint32_t r) __attribute__((always_inline)) {
     AOP = op;
     ALU.value = r;
     mark(ALU);
   };
-  auto zflag = [this](uint32_t r) { set_status(ST_Z, (r & 0xFF) == 0); };
-  auto skip = [this]() {
+  auto zflag = [this](uint32_t r) __attribute__((always_inline)) { status_bit(ST_Z, (r & 0xFF) == 0); };
+  auto skip = [this]() __attribute__((always_inline)) {
     FNOP = 1;
     second_cycle();
   };
   uint32_t v = 0, r = 0;
+  int i = -1;  // the plain register of the operand, see `operand`
   switch (t.INST) {
     case I_OPTION:
       OPT[4].value = W;
@@ -795,144 +931,144 @@ void PicCore::ExeInst(const Tcode& t) {
       AOP = 12;
       break;
     case I_TRIS:
-      if (t.f == 5) { OPT[0].value = W & 0x0F; mark(OPT[0]); mark(*RGS[5]); }
-      else if (t.f == 6) { OPT[1].value = W; mark(OPT[1]); mark(*RGS[6]); }
-      else if (t.f == 7) { OPT[2].value = W; mark(OPT[2]); mark(*RGS[7]); }
+      if (t.f == 5) { OPT[0].value = W & 0x0F; mark(OPT[0]); mark(regs_[5]); }
+      else if (t.f == 6) { OPT[1].value = W; mark(OPT[1]); mark(regs_[6]); }
+      else if (t.f == 7) { OPT[2].value = W; mark(OPT[2]); mark(regs_[7]); }
       AOP = 12;
       break;
     case I_MOVWF:
-      write_sys_reg(t.f, 1, W);
-      mark(*RGS[3]);
+      write_f(t.f, 1, W);
+      mark(regs_[3]);
       AOP = 12;
       break;
     case I_CLRW:
-      write_sys_reg(t.f, 0, 0);
-      set_status(ST_Z, 1);
+      write_f(t.f, 0, 0);
+      status_bit(ST_Z, 1);
       alu(0, 0);
       break;
     case I_CLRF:
-      write_sys_reg(t.f, 1, 0);
-      set_status(ST_Z, 1);
+      write_f(t.f, 1, 0);
+      status_bit(ST_Z, 1);
       alu(0, 0);
       break;
     case I_SUBWF:
-      v = read_sys_reg(t.f);
+      v = operand(t.f, i);
       r = v + ((~w0 & 0xFF) + 1);
-      write_sys_reg(t.f, t.d, r & 0xFF);
-      set_status(ST_C, (r >> 8) & 1);
-      set_status(ST_DC, (v & 0x0F) >= (w0 & 0x0F));
-      zflag(r);
+      result(t.f, t.d, i, r & 0xFF);
+      status_bits(ST_C | ST_DC | ST_Z, ((r >> 8) & 1 ? ST_C : 0) | ((v & 0x0F) >= (w0 & 0x0F) ? ST_DC : 0) |
+                                           ((r & 0xFF) == 0 ? ST_Z : 0));
       alu(1, r);
       break;
     case I_DECF:
-      r = read_sys_reg(t.f) - 1;
-      write_sys_reg(t.f, t.d, r & 0xFF);
+      r = operand(t.f, i) - 1;
+      result(t.f, t.d, i, r & 0xFF);
       zflag(r);
       alu(2, r);
       break;
     case I_IORWF:
-      r = (read_sys_reg(t.f) | W) & 0xFF;
-      write_sys_reg(t.f, t.d, r);
+      r = (operand(t.f, i) | W) & 0xFF;
+      result(t.f, t.d, i, r);
       zflag(r);
       alu(3, r);
       break;
     case I_ANDWF:
-      r = (read_sys_reg(t.f) & W) & 0xFF;
-      write_sys_reg(t.f, t.d, r);
+      r = (operand(t.f, i) & W) & 0xFF;
+      result(t.f, t.d, i, r);
       zflag(r);
       alu(4, r);
       break;
     case I_XORWF:
-      r = (read_sys_reg(t.f) ^ W) & 0xFF;
-      write_sys_reg(t.f, t.d, r);
+      r = (operand(t.f, i) ^ W) & 0xFF;
+      result(t.f, t.d, i, r);
       zflag(r);
       alu(5, r);
       break;
     case I_ADDWF:
-      v = read_sys_reg(t.f);
+      v = operand(t.f, i);
       r = v + w0;
-      write_sys_reg(t.f, t.d, r & 0xFF);
-      set_status(ST_C, (r >> 8) & 1);
-      set_status(ST_DC, (((v & 0x0F) + (w0 & 0x0F)) >> 4) & 1);
-      zflag(r);
+      result(t.f, t.d, i, r & 0xFF);
+      status_bits(ST_C | ST_DC | ST_Z, ((r >> 8) & 1 ? ST_C : 0) |
+                                           ((((v & 0x0F) + (w0 & 0x0F)) >> 4) & 1 ? ST_DC : 0) |
+                                           ((r & 0xFF) == 0 ? ST_Z : 0));
       alu(6, r);
       break;
     case I_MOVF:
-      v = read_sys_reg(t.f);
-      write_sys_reg(t.f, t.d, v);
-      set_status(ST_Z, v == 0);
+      v = operand(t.f, i);
+      result(t.f, t.d, i, v);
+      status_bit(ST_Z, v == 0);
       AOP = 12;
       break;
     case I_COMF:
-      r = ~read_sys_reg(t.f) & 0xFF;
-      write_sys_reg(t.f, t.d, r);
+      r = ~operand(t.f, i) & 0xFF;
+      result(t.f, t.d, i, r);
       zflag(r);
       alu(7, r);
       break;
     case I_INCF:
-      r = (read_sys_reg(t.f) + 1) & 0xFF;
-      write_sys_reg(t.f, t.d, r);
+      r = (operand(t.f, i) + 1) & 0xFF;
+      result(t.f, t.d, i, r);
       zflag(r);
       alu(8, r);
       break;
     case I_DECFSZ:
-      r = read_sys_reg(t.f) - 1;
-      write_sys_reg(t.f, t.d, r & 0xFF);
+      r = operand(t.f, i) - 1;
+      result(t.f, t.d, i, r & 0xFF);
       alu(2, r);
       if (r == 0) skip();
       break;
     case I_RRF:
-      v = read_sys_reg(t.f);
-      r = (v | ((RGS[3]->value & ST_C) << 8)) >> 1;
-      write_sys_reg(t.f, t.d, r & 0xFF);
-      set_status(ST_C, v & 1);
+      v = operand(t.f, i);
+      r = (v | ((regs_[3].value & ST_C) << 8)) >> 1;
+      result(t.f, t.d, i, r & 0xFF);
+      status_bit(ST_C, v & 1);
       alu(9, r);
       break;
     case I_RLF:
-      v = read_sys_reg(t.f);
-      r = (v << 1) | (RGS[3]->value & ST_C);
-      write_sys_reg(t.f, t.d, r & 0xFF);
-      set_status(ST_C, (r >> 8) & 1);
+      v = operand(t.f, i);
+      r = (v << 1) | (regs_[3].value & ST_C);
+      result(t.f, t.d, i, r & 0xFF);
+      status_bit(ST_C, (r >> 8) & 1);
       alu(10, r);
       break;
     case I_SWAPF:
-      v = read_sys_reg(t.f);
+      v = operand(t.f, i);
       r = (v << 4) | ((v >> 4) & 0x0F);
-      write_sys_reg(t.f, t.d, r & 0xFF);
+      result(t.f, t.d, i, r & 0xFF);
       alu(11, r);
       break;
     case I_INCFSZ:
-      r = read_sys_reg(t.f) + 1;
-      write_sys_reg(t.f, t.d, r & 0xFF);
+      r = operand(t.f, i) + 1;
+      result(t.f, t.d, i, r & 0xFF);
       alu(8, r);
       if ((r & 0xFF) == 0) skip();
       break;
     case I_BCF:
-      r = read_sys_reg(t.f) & ~(1u << t.b);
-      write_sys_reg(t.f, 1, r);
+      r = operand(t.f, i) & ~(1u << t.b);
+      result(t.f, 1, i, r);
       alu(13, r);
       break;
     case I_BSF: {
-      r = read_sys_reg(t.f) | (1u << t.b);
-      write_sys_reg(t.f, 1, r);
+      r = operand(t.f, i) | (1u << t.b);
+      result(t.f, 1, i, r);
       alu(14, r);
-      bool zero;
-      int idx = resolve(t.f, zero);
-      bsf_hook(idx, t.b);
+      if (Processor == 84) {
+        bool zero;
+        bsf_hook(resolve(t.f, zero), t.b);
+      }
       break;
     }
     case I_BTFSC:
-      v = read_sys_reg(t.f) & (1u << t.b);
+      v = operand(t.f, i) & (1u << t.b);
       alu(15, v);
       if (v == 0) skip();
       break;
     case I_BTFSS:
-      v = read_sys_reg(t.f) & (1u << t.b);
+      v = operand(t.f, i) & (1u << t.b);
       alu(15, v);
       if (v != 0) skip();
       break;
     case I_RETLW:
-      write_sys_reg(0, 0, t.k & 0xFF);
+      write_f(0, 0, t.k & 0xFF);
       pop();
       AOP = 12;
       second_cycle();
@@ -940,23 +1076,23 @@ void PicCore::ExeInst(const Tcode& t) {
     case I_CALL:
       push();
       if (is12())
-        RGS[2]->value = static_cast<uint32_t>(LastAddr) & (((RGS[3]->value & 0x60) << 4) | (t.k & 0xFF));
+        regs_[2].value = static_cast<uint32_t>(LastAddr) & (((regs_[3].value & 0x60) << 4) | (t.k & 0xFF));
       else
-        RGS[2]->value = t.k & static_cast<uint32_t>(LastAddr);
+        regs_[2].value = t.k & static_cast<uint32_t>(LastAddr);
       AOP = 12;
       second_cycle();
       break;
     case I_GOTO:
       if (is12())
-        RGS[2]->value = static_cast<uint32_t>(LastAddr) & (((RGS[3]->value & 0x60) << 4) | (t.k & 0x1FF));
+        regs_[2].value = static_cast<uint32_t>(LastAddr) & (((regs_[3].value & 0x60) << 4) | (t.k & 0x1FF));
       else
-        RGS[2]->value = t.k & static_cast<uint32_t>(LastAddr);
-      mark(*RGS[2]);
+        regs_[2].value = t.k & static_cast<uint32_t>(LastAddr);
+      mark(regs_[2]);
       AOP = 12;
       second_cycle();
       break;
     case I_MOVLW:
-      write_sys_reg(0, 0, t.k & 0xFF);
+      write_f(0, 0, t.k & 0xFF);
       AOP = 12;
       break;
     case I_IORLW:
@@ -981,18 +1117,17 @@ void PicCore::ExeInst(const Tcode& t) {
       Stat = STAT_SLEEP;
       disp().StatPrint(STAT_SLEEP, true);
       State = 0;
-      set_status(ST_PD, 0);
-      set_status(ST_TO, 1);
+      status_bit(ST_PD, 0);
+      status_bit(ST_TO, 1);
       if (Processor == 71 && ADState) ADCnvt();
       AOP = 12;
       break;
     case I_CLRWDT: {
       WDT.value = 0;
       mark(WDT);
-      uint32_t opt = is12() ? OPT[4].value : RGS[129]->value;
-      if (opt & 0x08) Prescaler = 0;
-      set_status(ST_PD, 1);
-      set_status(ST_TO, 1);
+      if (*option_ & 0x08) Prescaler = 0;
+      status_bit(ST_PD, 1);
+      status_bit(ST_TO, 1);
       alu(0, 0);
       break;
     }
@@ -1002,8 +1137,8 @@ void PicCore::ExeInst(const Tcode& t) {
       second_cycle();
       break;
     case I_RETFIE:
-      RGS[11]->value |= GIE;
-      mark(*RGS[11]);
+      regs_[11].value |= GIE;
+      mark(regs_[11]);
       pop();
       AOP = 12;
       second_cycle();
@@ -1013,8 +1148,8 @@ void PicCore::ExeInst(const Tcode& t) {
       v = W;
       W = r & 0xFF;
       mark(OPT[3]);
-      set_status(ST_C, (r >> 8) & 1);
-      set_status(ST_DC, (t.k & 0x0F) >= (v & 0x0F));
+      status_bit(ST_C, (r >> 8) & 1);
+      status_bit(ST_DC, (t.k & 0x0F) >= (v & 0x0F));
       zflag(r);
       alu(1, r);
       break;
@@ -1023,8 +1158,8 @@ void PicCore::ExeInst(const Tcode& t) {
       r = v + t.k;
       W = r & 0xFF;
       mark(OPT[3]);
-      set_status(ST_C, (r >> 8) & 1);
-      set_status(ST_DC, (((v & 0x0F) + (t.k & 0x0F)) >> 4) & 1);
+      status_bit(ST_C, (r >> 8) & 1);
+      status_bit(ST_DC, (((v & 0x0F) + (t.k & 0x0F)) >> 4) & 1);
       zflag(r);
       alu(6, r);
       break;
@@ -1035,61 +1170,101 @@ void PicCore::ExeInst(const Tcode& t) {
 }
 
 void PicCore::IntHandle() {
-  if (is12()) return;
-  uint32_t ic = RGS[11]->value;
-  if (!(ic & GIE)) return;
+  if (!is12() && (regs_[11].value & GIE)) interrupt_test();
+}
+
+void PicCore::interrupt_test() {
+  uint32_t ic = regs_[11].value;
   bool req = ((ic >> 3) & ic & 7) != 0;
   if (ic & 0x40) {
-    if (Processor == 84 && (RGS[136]->value & 0x10)) req = true;
-    if (Processor == 71 && (RGS[8]->value & 0x02)) req = true;
+    if (Processor == 84 && (regs_[136].value & 0x10)) req = true;
+    if (Processor == 71 && (regs_[8].value & 0x02)) req = true;
   }
   if (!req) return;
-  RGS[11]->value = ic & ~GIE;
-  mark(*RGS[11]);
+  regs_[11].value = ic & ~GIE;
+  mark(regs_[11]);
   push();
-  RGS[2]->value = 4;
+  regs_[2].value = 4;
   ICNTR.value += 4;
   mark(ICNTR);
   Prescaler += 3;
-  Prescale();
+  tick();
   AOP = 12;
 }
 
-void PicCore::PicMachine() {
-  reset_state();
-  track_ = showing();
-  Fetch();
-  Ta = decode(static_cast<uint16_t>(I_reg.value));
-  ++TIME;
+MCUSIM_HOT void PicCore::take(const Decoded& e) {
+  Ta.TxtStr[0] = '\0';
+  Ta.INST = e.INST;
+  Ta.f = static_cast<uint8_t>(e.INST == I_TRIS ? e.f : e.f | bank_bits());
+  Ta.d = e.d;
+  Ta.k = e.k;
+  Ta.b = e.b;
+}
+
+MCUSIM_HOT bool PicCore::sample_due() const {
+  switch (TScale_) {  // TIME runs from 1 to 1000
+    case 1: return true;
+    case 10: return TIME % 10 == 0;
+    case 100: return TIME % 100 == 0;
+    default: return TIME % TScale_ == 0;
+  }
+}
+
+void PicCore::PicMachine() { step(); }
+
+MCUSIM_HOT void PicCore::step() {
+  if (!dirty_.empty()) reset_state();
   const bool show = showing();
+  track_ = show;
+  // Fetch, and `Ta` from the word decoded once
+  const size_t pc = regs_[2].value & 0x7FF;
+  const uint32_t word = Prog[pc] & word_mask_;
+  I_reg.value = word;
+  mark(I_reg);
+  Decoded& e = decoded_[pc];
+  const uint32_t key = word | family_key_;
+  if (e.key != key) {
+    // kept without bank bits: the 16C57's come from FSR, the 14-bit ones from RP0
+    const Tcode t = decode(static_cast<uint16_t>(word), 0);
+    e.key = key;
+    e.INST = t.INST;
+    e.f = t.f;
+    e.d = t.d;
+    e.k = t.k;
+    e.b = t.b;
+  }
+  take(e);
+  ++TIME;
   if (show) {
     text_of(Ta);
     disp().IRPrint(Ta);
   }
-  IncPC();
-  Prescale();
+  inc_pc();
+  tick();
   FNOP = 0;
   // Ta itself: a watchdog time-out inside ExeInst comes only with its last cycle,
   // after the instruction's fields were used.
-  ExeInst(Ta);
+  exec(Ta);
   if (FNOP) {
-    Ta = decode(0);
+    take(Decoded{});  // word 0, with the bank bits of this moment
     ++TIME;
     if (show) {
       text_of(Ta);
       disp().IRPrint(Ta);
     }
-    IncPC();
+    inc_pc();
   }
-  IntHandle();
-  if (TIME % TScale_ == 0) disp().IOhist();
+  if (const uint32_t ic = *intcon_; (ic & GIE) && (((ic >> 3) & ic & 7) || (ic & 0x40))) interrupt_test();
+  // the time scale is 1, 10, 100 or 1000: above 1, samples and blinks fall on tens
+  const bool tens = TScale_ == 1 || TIME % 10 == 0;
+  if (tens && sample_due()) disp().IOhist();
   if (show) {
     disp().ALUPrint(AOP);
-    Tb = TransInst(Prog[RGS[2]->value]);
+    Tb = TransInst(Prog[regs_[2].value]);
     disp().MemPrint(Tb);
     disp().RegStat(false);
   }
-  if (TScale_ > 1 && TIME % 500 == 0) {
+  if (tens && TScale_ > 1 && TIME % 500 == 0) {
     scol = !scol;
     disp().StatPrint(STAT_RUN, scol != 0);
   }
@@ -1099,9 +1274,9 @@ void PicCore::PicMachine() {
 uint64_t PicCore::run(uint64_t max_steps, int target) {
   uint64_t n = 0;
   while (State && n < max_steps) {
-    PicMachine();
+    step();
     ++n;
-    if (target >= 0 && RGS[2]->value == static_cast<uint32_t>(target)) break;
+    if (target >= 0 && regs_[2].value == static_cast<uint32_t>(target)) break;
   }
   return n;
 }

@@ -47,7 +47,7 @@ class PicCore {
   int ProgLoad = 0;
 
   // ---- register objects
-  std::array<std::unique_ptr<PicReg>, 256> RGS;
+  std::array<RegSlot, 256> RGS;  // each names its entry of `regs_`, or none
   std::array<PicReg, 5> OPT;  // TRIS A, B, C, W, OPTION (12-bit)
   std::array<std::unique_ptr<PicReg>, 8> STK;
   uint8_t Stkptr = 0;
@@ -93,12 +93,7 @@ class PicCore {
   void write_sys_reg(int addr, int dest, uint32_t value);
   void set_status(uint32_t mask, int bit);
   void set_state(PicReg* r) {
-    if (!r || !track_) return;
-    r->active = 1;
-    if (!r->chng) {
-      r->chng = 1;
-      dirty_.push_back(r);
-    }
+    if (r && track_) mark_changed(*r);
   }
   void reset_state();
 
@@ -134,12 +129,28 @@ class PicCore {
   PicReg& timer_reg() { return *RGS[1]; }
 
  private:
-  Tcode decode(uint16_t word) const;
+  uint32_t bank_bits() const;
+  Tcode decode(uint16_t word, uint32_t bank) const;
+  Tcode decode(uint16_t word) const { return decode(word, bank_bits()); }
   void text_of(Tcode& t) const;
-  void mark(PicReg& r) { set_state(&r); }
+  // Inline: while nothing is drawn this is one test.
+  [[gnu::always_inline]] void mark(PicReg& r) {
+    if (track_) [[unlikely]] set_state(&r);
+  }
   void push();
   void pop();
   void second_cycle();
+  void status_bit(uint32_t mask, bool bit);
+  void status_bits(uint32_t mask, uint32_t bits);
+  uint32_t operand(int addr, int& i);
+  void result(int addr, int dest, int i, uint32_t value);
+  void timer_increment();
+  void inc_pc();
+  void tick();
+  void carry_out_requests();
+  void exec(const Tcode& t);
+  void interrupt_test();
+  void step();  // PicMachine, folded into the run loop
   void eeprom_step();
   void adc_step();
   void bsf_hook(int index, int bit);
@@ -148,6 +159,11 @@ class PicCore {
   void build_over60();
   void clear_program();
   void rebuild_dirty();
+  void rebuild_maps();
+  [[gnu::noinline]] void mark_changed(PicReg& r);
+  int fast_index(int addr) const;
+  void write_f(int addr, int dest, uint32_t value);
+  bool sample_due() const;
   void refresh_displays();
   uint32_t port_read(uint32_t tris, uint8_t in, uint32_t latch) const {
     return ((tris & in) | (~tris & latch)) & 0xFF;
@@ -163,6 +179,33 @@ class PicCore {
   bool track_ = true;
   bool int_pending_ = false;
   std::vector<PicReg*> dirty_;  // registers whose `chng` is set
+
+  // Each program word is decoded once.  An entry holds the fields without the bank
+  // bits (added at every fetch, from FSR or RP0 as they are then) and is keyed by the
+  // word it was decoded from and the instruction family, so a rewritten word or a
+  // model change of the other family decodes again on its next fetch.
+  struct Decoded {
+    uint32_t key = UINT32_MAX;  // the masked word, bit 16 set for the 12-bit family
+    int8_t INST = I_NOP;
+    uint8_t f = 0;  // without the bank bits
+    int8_t d = 0;
+    int8_t b = 0;
+    uint16_t k = 0;
+  };
+  std::array<Decoded, 2048> decoded_;
+  void take(const Decoded& e);  // into `Ta`, with the bank bits of this moment
+  // For every register index an address reaches before aliases are followed: the
+  // register it names when neither its reads nor its writes have a rule of their
+  // own (the general registers; on the 14-bit models also FSR and INTCON), else
+  // -1.  Those take the short way through `operand`/`result`/`write_f`; all others
+  // go through `read_sys_reg`/`write_sys_reg`.  Rebuilt with the register map.
+  std::array<int16_t, 256> plain_{};
+  uint32_t* option_ = nullptr;  // OPTION's value (OPT entry 4 or address 129)
+  uint32_t* intcon_ = nullptr;  // INTCON's value; on the 12-bit models a constant 0
+  uint32_t no_interrupts_ = 0;
+  uint32_t word_mask_ = 0x0FFF;   // of a fetched word
+  uint32_t family_key_ = 0x10000; // `Decoded::key`'s family bit
+  std::array<PicReg, 256> regs_;  // the register objects of the map, by address
 };
 
 }  // namespace mcusim

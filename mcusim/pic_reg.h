@@ -9,6 +9,7 @@
 namespace mcusim {
 
 struct PicReg {
+  PicReg() : PicReg(0, 0, 0, std::string(), 0) {}
   PicReg(int regnum_, int x_, int y_, std::string name_, uint32_t maxval_, int map_ = 0)
       : value(0), maxval(maxval_), map(static_cast<int16_t>(map_)), x(static_cast<int16_t>(x_)),
         y(static_cast<int16_t>(y_)), active(0), chng(1), name(std::move(name_)),
@@ -27,6 +28,20 @@ struct PicReg {
   uint8_t chng;     // must be redrawn
   std::string name;
   int16_t regnum;   // the address, the alias target, or 255 for the instruction counter
+};
+
+// One address of the register map: the register object there, or none where the
+// model has no register.  The objects themselves live in one block of the core.
+class RegSlot {
+ public:
+  PicReg* get() const { return reg_; }
+  PicReg* operator->() const { return reg_; }
+  PicReg& operator*() const { return *reg_; }
+  explicit operator bool() const { return reg_ != nullptr; }
+  void reset(PicReg* r = nullptr) { reg_ = r; }
+
+ private:
+  PicReg* reg_ = nullptr;
 };
 
 }  // namespace mcusim

@@ -1,5 +1,6 @@
 #include "schematic/program_starts.h"
 
+#include "platform/base/files.h"
 #include "platform/win/program_start.h"
 #include "schematic/settings_profile.h"
 
@@ -24,8 +25,10 @@ bool run_simulator(const SchematicDocument& doc, const std::filesystem::path& pr
   // A bare name is looked for beside this program and on PATH; a path is taken as it is.
   const QString program = suite::win::find_program(QString::fromStdString(run.program));
   if (program.isEmpty()) return false;
+  // The netlist was written as ".CIR" and is passed as ".cir": on this system letter case
+  // matters, so the file that exists is passed.
   QStringList args;
-  for (const auto& a : run.args) args << QString::fromStdString(a);
+  for (const auto& a : run.args) args << QString::fromStdString(suite::resolve_case(a).string());
   // The batch file runs in its own folder; this program's folder does not change.
   const QString dir = run.working_dir.empty() ? QString() : QString::fromStdString(run.working_dir);
   return QProcess::startDetached(program, args, dir);

@@ -89,7 +89,9 @@ void BM_Gpsim(benchmark::State& state, const Workload* w) {
 
 int register_all() {
   for (const Workload& w : workloads) {
-    benchmark::RegisterBenchmark((std::string("core/") + w.name).c_str(), BM_Core, &w);
+    // wall time, as gpsim's figure is, so that both count the time the machine
+    // gives to other work
+    benchmark::RegisterBenchmark((std::string("core/") + w.name).c_str(), BM_Core, &w)->UseRealTime();
     benchmark::RegisterBenchmark((std::string("gpsim/") + w.name).c_str(), BM_Gpsim, &w)
         ->UseManualTime()
         ->Iterations(1)

@@ -16,11 +16,17 @@
 //    program agree without it while the prescaler is on the timer.  Without it
 //    (PSA set, 1:1) the core's program sees each increment one cycle after gpsim's,
 //    as its one-cycle request pipeline says; that case is left to the table tests.
-//  - Interrupt entry: the core adds 4 cycles (and three prescaler counts and a
-//    tick) when it takes an interrupt; gpsim's entry costs nothing beyond the
-//    vector.  The interrupt program is compared at its first entry with that offset
-//    of 4 cycles and without TMR0; later entries drift by 2 cycles each, as the
-//    core's extra prescaler counts shorten the next timer period.
+//  - Interrupt entry: the core charges 4 cycles when it takes an interrupt
+//    (`ICNTR` + 4), and moves the prescaler by three counts and one tick;
+//    gpsim's cycle count charges the entry nothing.  With the prescaler at 1:2
+//    the three counts overshoot the rate, and the tick, finding the count at or
+//    past the rate, clears it and requests one timer increment: the 4 entry
+//    cycles move TMR0 by one count where 4 cycles of the clock move it by two.
+//    So every entry is 4 cycles later than gpsim's, each timer period that holds
+//    an entry is 514 cycles where gpsim's are 512, and TMR0 inside the handler is
+//    one count ahead of gpsim's (4 cycles more, one count lost).  Entry n
+//    (0-based) of the interrupt program is compared at 4 + 2n cycles and TMR0
+//    at one count ahead; every other register exactly.
 //    gpsim's dumped INTCON keeps GIE set inside the handler (the core clears it,
 //    as the processor does); GIE is not compared there.
 //  - The 14-bit CLRW: gpsim decodes only 0x0103 (gpasm's form) as CLRW, the
@@ -91,7 +97,7 @@ struct Program {
   std::string text;
   std::vector<std::string> stop_labels;  // a breakpoint at each; the runs stop at each hit
   int runs = 0;
-  bool interrupts = false;  // interrupts are taken: see the entry cost above
+  bool interrupts = false;  // timer interrupts at 1:2 are taken: see the entry cost above
 };
 
 void compare(int model, const Program& prog, const std::string& what) {
@@ -151,7 +157,7 @@ void compare(int model, const Program& prog, const std::string& what) {
     ASSERT_EQ(static_cast<int>(c.PC()), s.PC) << where;
     long long mine_cycles = static_cast<long long>(c.ICNTR.value) + pcl_writes;
     if (prog.interrupts) {
-      ASSERT_EQ(mine_cycles - s.cycles, 4) << where;  // the entry cost, see above
+      ASSERT_EQ(mine_cycles - s.cycles, 4 + 2 * run) << where;  // the entry cost, see above
     } else {
       ASSERT_EQ(mine_cycles, s.cycles) << where;
     }
@@ -160,7 +166,7 @@ void compare(int model, const Program& prog, const std::string& what) {
       int mine = peek(c, a);
       int theirs = gpsim_peek(s, a, c.is12());
       if (mine < 0 || theirs < 0) continue;
-      if (prog.interrupts && a == 1) continue;  // see the interrupt entry above
+      if (prog.interrupts && a == 1) theirs = (theirs + 1) & 0xFF;  // see the interrupt entry above
       if (prog.interrupts && (a == 0x0B || a == 0x8B)) {  // GIE: see above
         mine &= 0x7F;
         theirs &= 0x7F;
@@ -288,7 +294,7 @@ TEST(ExecutionVsGpsim, LoopsCallsTimerAndInterrupts) {
       {"timer interrupt", {71, 84},
        " GOTO MAIN\n ORG 4\nISR INCF 20,F\nSEEN SWAPF 20,W\n MOVWF 21\n BCF 11,2\n RETFIE\n"
        "MAIN BSF 3,5\n MOVLW 0\n CLRWDT\n MOVWF 1\n BCF 3,5\n MOVLW 0A0H\n MOVWF 11\nLOOP GOTO LOOP\n",
-       {"SEEN"}, 1, true},
+       {"SEEN"}, 6, true},
   };
   for (const Handwritten& h : cases)
     for (int model : h.models) {

@@ -278,6 +278,52 @@ TEST(Execution, DisplayIsSkippedWhenRunningFast) {
   EXPECT_EQ(r.blinks, 2);
 }
 
+// Each word is decoded once; a word written again, a bank switched and a model of
+// the other family must all be seen at the next fetch.
+TEST(Execution, StoredDecodingFollowsRewritesBanksAndModels) {
+  Machine m(84);
+  m.load({0x0085});  // MOVWF 5: port A, or TRISA with RP0
+  m.c.W() = 0x0A;
+  m.run(1);
+  EXPECT_EQ(m.c.RGS[5]->value, 0x0Au);
+  m.c.PC() = 0;
+  m.c.STATUS() |= 0x20;
+  m.c.W() = 0x03;
+  m.run(1);
+  EXPECT_EQ(m.c.RGS[133]->value, 0x03u);
+  EXPECT_EQ(m.c.Ta.f, 0x85);
+  m.c.Prog[0] = 0x3007;  // MOVLW 7
+  m.c.PC() = 0;
+  m.run(1);
+  EXPECT_EQ(m.c.W(), 7u);
+  EXPECT_EQ(m.c.Ta.INST, I_MOVLW);
+
+  // the 16C57's file bank comes from FSR bits 6:5 at each fetch; TRIS takes none
+  Machine t(57);
+  t.load({0x030, 0x030, 0x006});  // MOVWF 0x10 twice, TRIS B
+  t.c.W() = 0x44;
+  t.run(1);
+  t.c.RGS[4]->value = 0x20;
+  t.c.W() = 0x55;
+  t.run(2);
+  EXPECT_EQ(t.c.RGS[0x10]->value, 0x44u);
+  EXPECT_EQ(t.c.RGS[0x30]->value, 0x55u);
+  EXPECT_EQ(t.c.Ta.f, 6);
+  EXPECT_EQ(t.c.OPT[1].value, 0x55u);
+
+  // the same word at the same address under the other family
+  Machine f(84);
+  f.load({0x0C07});  // on the 16C84 RRF 7,W
+  f.run(1);
+  EXPECT_EQ(f.c.Ta.INST, I_RRF);
+  f.c.select_model(54);
+  f.c.Prog[0] = 0x0C07;  // on the 16C54 MOVLW 7
+  f.c.PC() = 0;
+  f.run(1);
+  EXPECT_EQ(f.c.Ta.INST, I_MOVLW);
+  EXPECT_EQ(f.c.W(), 7u);
+}
+
 TEST(Decoder, TextsAndFields) {
   struct Case { int model; uint16_t word; const char* text; } cases[] = {
       {54, 0x000, "NOP"}, {54, 0x002, "OPTION"}, {54, 0x006, "TRIS  B"}, {54, 0x02C, "MOVWF  f12"},

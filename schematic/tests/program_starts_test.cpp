@@ -121,14 +121,15 @@ TEST_F(ProgramStarts, BatchFileRunsInItsFolderWithTheAbsoluteNetlist) {
   EXPECT_EQ(suite::read_file(dir_ / "work" / "noname.CIR").value(),
             ".AC DEC 1 1 10\n\nV1 1 0 AC 1\nRG1 1 2 1\nC1 2 0 1\n.END\n");
   ASSERT_TRUE(run_simulator(doc, profile));
+  // The netlist that exists is passed (".CIR", as written), not a ".cir" that is not there.
   EXPECT_EQ(wait_for(dir_ / "batch.rec"),
-            (dir_ / "spice tools").string() + "\n" + (dir_ / "work" / "noname.cir").string() + "\n");
+            (dir_ / "spice tools").string() + "\n" + (dir_ / "work" / "noname.CIR").string() + "\n");
   EXPECT_EQ(fs::current_path(), dir_ / "work");  // this program's folder is unchanged
 
   doc.file_path = (dir_ / "AMP.SCH").string();
   EXPECT_EQ(netlist_and_run(doc, profile), std::nullopt);
   EXPECT_TRUE(fs::exists(dir_ / "AMP.CIR"));
-  EXPECT_EQ(wait_for(dir_ / "batch.rec"), (dir_ / "spice tools").string() + "\n" + (dir_ / "AMP.cir").string() + "\n");
+  EXPECT_EQ(wait_for(dir_ / "batch.rec"), (dir_ / "spice tools").string() + "\n" + (dir_ / "AMP.CIR").string() + "\n");
 }
 
 TEST_F(ProgramStarts, BatchFileByBareNameIsFoundOnPath) {
