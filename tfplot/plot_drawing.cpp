@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "tfplot/compose_plot.h"
+#include "tfplot/text_view.h"
 
 namespace tfplot {
 
@@ -74,7 +75,22 @@ void paint_picture(paint::PaintContext& dc, const Picture& picture, QSize size) 
   for (const DrawOp& op : picture) std::visit(painter, op);
 }
 
+int draw_text_view(PlotContext& pc, QImage& bitmap) {
+  paint::PaintContext dc;
+  if (!dc.open(bitmap)) return 0;
+  dc.select_font(paint::Font::arial(text_view_font_height));
+  Picture picture;
+  int lines = transfer_function_view(pc, picture, [&dc](const std::string& s) { return dc.text_extent(s).width(); });
+  paint_picture(dc, picture, bitmap.size());
+  dc.close();
+  return lines;
+}
+
 Outcome draw_plot(PlotContext& pc, QImage& bitmap) {
+  if (pc.plot_type == PlotType::text) {
+    draw_text_view(pc, bitmap);
+    return Outcome::success();
+  }
   Picture picture;
   Outcome r = compose_plot(pc, picture);
   if (!r || picture.empty()) return r;
@@ -84,5 +100,7 @@ Outcome draw_plot(PlotContext& pc, QImage& bitmap) {
   dc.close();
   return r;
 }
+
+QImage monochrome_plot(const QImage& bitmap) { return paint::to_monochrome(bitmap); }
 
 }  // namespace tfplot

@@ -237,9 +237,17 @@ TEST(DrawPlot, RefusalLeavesTheBitmap) {
   EXPECT_EQ(r.text, "Bad frequency limits !");
   EXPECT_EQ(img, before);
 
-  pc.plot_type = PlotType::text;  // drawn by the text view, not here
+  // The text view replaces the whole picture: black text on white, no curve left.
+  pc.plot_type = PlotType::text;
   EXPECT_TRUE(draw_plot(pc, img));
-  EXPECT_EQ(img, before);
+  int black = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      QRgb c = img.pixel(x, y) & 0xFFFFFF;
+      ASSERT_TRUE(c == 0 || c == 0xFFFFFF) << x << ", " << y;
+      black += c == 0;
+    }
+  EXPECT_GT(black, 20);
 }
 
 }  // namespace
