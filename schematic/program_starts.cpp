@@ -5,7 +5,6 @@
 #include "schematic/settings_profile.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 
 namespace schematic {
@@ -22,16 +21,14 @@ bool run_simulator(const SchematicDocument& doc, const std::filesystem::path& pr
   if (doc.file_path.empty()) return false;
   const std::string command = profile_string(profile, "PSPICE", "PATH", kDefaultSimulatorCommand);
   const SimulatorRun run = simulator_run(command, doc.file_path);
-  // A bare name is looked for beside this program and on PATH; a path is taken as it is.
-  const QString program = suite::win::find_program(QString::fromStdString(run.program));
-  if (program.isEmpty()) return false;
   // The netlist was written as ".CIR" and is passed as ".cir": on this system letter case
   // matters, so the file that exists is passed.
   QStringList args;
   for (const auto& a : run.args) args << QString::fromStdString(suite::resolve_case(a).string());
   // The batch file runs in its own folder; this program's folder does not change.
   const QString dir = run.working_dir.empty() ? QString() : QString::fromStdString(run.working_dir);
-  return QProcess::startDetached(program, args, dir);
+  // A bare name is looked for beside this program and on PATH; a path is taken as it is.
+  return suite::win::start_found_program(QString::fromStdString(run.program), args, dir);
 }
 
 std::optional<std::string> write_simulator_netlist(SchematicDocument& doc) {

@@ -31,12 +31,16 @@ QString find_program(const QString& name) {
   return QStandardPaths::findExecutable(name);
 }
 
+bool start_found_program(const QString& name, const QStringList& args, const QString& working_dir) {
+  QString program = find_program(name);
+  if (program.isEmpty()) return false;
+  return QProcess::startDetached(program, args, working_dir);
+}
+
 bool start_program(const QString& windows_name, const QStringList& args) {
   QString name = suite_program_name(windows_name);
   if (name.isEmpty()) return args.isEmpty() ? false : show_text_file(args.front());
-  QString program = find_program(name);
-  if (program.isEmpty()) return false;
-  return QProcess::startDetached(program, args);
+  return start_found_program(name, args);
 }
 
 bool show_text_file(const QString& path) {

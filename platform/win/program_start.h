@@ -16,6 +16,11 @@ QString suite_program_name(const QString& windows_name);
 // Empty when it is found nowhere.
 QString find_program(const QString& name);
 
+// Starts program `name` (a bare name found as find_program does, or a path) with `args`
+// in `working_dir` (this program's own folder when empty), without waiting for it.
+// Returns false when the program was not found or did not start.
+bool start_found_program(const QString& name, const QStringList& args, const QString& working_dir = {});
+
 // Starts `windows_name` (mapped as above; the text viewer for Notepad) with `args`,
 // without waiting for it.  Returns false when the program was not found or did not start.
 bool start_program(const QString& windows_name, const QStringList& args);
