@@ -31,6 +31,11 @@ class Host {
   virtual void beep(Machine& m, int hz, int ms) {}
   // The video mode (and with it the display's size) changed.
   virtual void video_mode_changed(Machine& m) {}
+  // Called during long work, from the program's screen and card writes and from
+  // Machine::keep_alive(), at most about 60 times a second of real time: a window
+  // repaints when Machine::display_changes() moved and handles its events (a close
+  // throws ProgramEnd).  The headless host does nothing.
+  virtual void refresh(Machine& m) {}
 };
 
 // Ends the DOS program: thrown by Machine::exit() and by hosts, caught by pc::run().

@@ -1,5 +1,6 @@
 #include "platform/pc/machine.h"
 
+#include <chrono>
 #include <thread>
 
 namespace pc {
@@ -317,6 +318,17 @@ Mouse::Position Machine::poll_mouse() {
   poll_host();
   return mouse_.position();
 }
+
+void Machine::keep_alive() {
+  if (!host_) return;
+  auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (now - last_refresh_ns_ < 16'000'000) return;
+  last_refresh_ns_ = now;
+  host_->refresh(*this);
+}
+
+uint64_t Machine::display_changes() const { return screen_.generation(); }
 
 void Machine::delay(unsigned ms) {
   if (clock_.is_virtual()) {

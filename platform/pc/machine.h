@@ -150,6 +150,15 @@ class Machine {
   // --- memory --------------------------------------------------------------------------------
   uint32_t free_memory() const { return config_.free_memory; }
 
+  // --- long work ---------------------------------------------------------------------------
+  // Lets the host paint and answer during a computation or a busy pause: calls
+  // Host::refresh at most about 60 times a second of real time, so it is cheap enough for
+  // inner loops.
+  void keep_alive();
+  // Grows with every change to the display (text cells, the card's memory, palette or
+  // mode): hosts repaint when it moved.
+  uint64_t display_changes() const;
+
   // --- end -----------------------------------------------------------------------------------
   // Ends the program with an exit code (throws ProgramEnd, caught by pc::run).
   [[noreturn]] void exit(int code);
@@ -188,6 +197,7 @@ class Machine {
   int bells_ = 0;
   uint8_t print_screen_status_ = 0;
   unsigned status_reads_ = 0;
+  int64_t last_refresh_ns_ = 0;
 };
 
 // Runs a DOS program's body on the machine, makes the machine current for the console
