@@ -158,6 +158,9 @@ class Machine {
   // Grows with every change to the display (text cells, the card's memory, palette or
   // mode): hosts repaint when it moved.
   uint64_t display_changes() const;
+  // True when the program wrote to the screen after its last key wait: a window keeps
+  // such a final screen (a usage or start-up message) on view after the program ends.
+  bool wrote_after_key_wait() const { return wrote_after_key_wait_; }
 
   // --- end -----------------------------------------------------------------------------------
   // Ends the program with an exit code (throws ProgramEnd, caught by pc::run).
@@ -198,6 +201,7 @@ class Machine {
   uint8_t print_screen_status_ = 0;
   unsigned status_reads_ = 0;
   int64_t last_refresh_ns_ = 0;
+  bool wrote_after_key_wait_ = false;
 };
 
 // Runs a DOS program's body on the machine, makes the machine current for the console
