@@ -1,0 +1,50 @@
+// The one way the suite's tests start an outside program (a tool that judges a result,
+// the suite's own programs, stubs): an argument vector, never a shell string, with
+// variables added to the environment, a working folder and a time limit.  Standard
+// output and error are collected in full, whatever the program leaves running behind
+// it; standard input is empty unless given.
+//
+//   auto r = suite::testing::run({.argv = {"ngspice", "-b", cir.string()}, .merge_output = true});
+//   EXPECT_EQ(r.status, 0) << r.out;
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace suite::testing {
+
+struct Command {
+  // argv[0] is looked for on PATH when it holds no "/".
+  std::vector<std::string> argv{};
+  // Set in the program's environment (over the test's own); the rest is inherited.
+  std::vector<std::pair<std::string, std::string>> env{};
+  // The working folder; empty: the test's own.
+  std::filesystem::path folder{};
+  // Standard input.
+  std::string input{};
+  // Standard error into `out` with standard output, interleaved as written (2>&1).
+  bool merge_output = false;
+  // Killed after this long; a stuck tool fails its test instead of hanging the run.
+  int timeout_seconds = 300;
+};
+
+struct RunResult {
+  // The exit status; -1 when the program could not be started, was killed by a signal
+  // or ran out of time.
+  int status = -1;
+  std::string out, err;
+  bool started = false;
+  bool timed_out = false;
+  // What the program printed, both streams, for a failure message.
+  std::string output() const { return err.empty() ? out : out + err; }
+};
+
+RunResult run(const Command& command);
+
+// Where `name` is found on PATH (or `name` itself when it holds a "/" and is executable).
+std::optional<std::filesystem::path> find_program(const std::string& name);
+
+}  // namespace suite::testing
