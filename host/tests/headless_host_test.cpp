@@ -1,3 +1,4 @@
+// The headless host: the script's keys, waits, time and mouse tokens, snapshots, and the screen dump.
 #include "host/headless_host.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The window host: Qt keys and mouse events, key waits that pump the window, graphics, Xvfb.
 #include "host/pc_window.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,11 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/pc/conio.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -133,21 +134,24 @@ TEST(PcWindow, ShowsAGraphicsScreen) {
 // The window on a real X server (Xvfb): pcdemo draws its framed screen, grabs the window
 // and closes it; the picture equals the headless rendering of the same screen.
 TEST(PcWindow, ShownUnderXvfb) {
-  if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!suite::testing::find_program("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / ("xvfb_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  suite::testing::TempDir dir;
   fs::path shot = dir / "window.png", snaps = dir / "snaps";
   std::string demo = std::string(SUITE_BIN) + "/pcdemo";
   // The X platform's D-Bus library keeps a buffer to the end, which the leak checker of
   // the sanitizer build would report as ours.
-  std::string window_cmd = "env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 SUITE_PC_GRAB=" + shot.string() +
-                           " SUITE_PC_GRAB_AFTER=1500 xvfb-run -a -s '-screen 0 1024x768x24' " + demo + " >" +
-                           (dir / "log").string() + " 2>&1";
-  ASSERT_EQ(std::system(window_cmd.c_str()), 0) << window_cmd;
+  auto window = suite::testing::run({.argv = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", demo},
+                                     .env = {{"QT_QPA_PLATFORM", "xcb"},
+                                             {"ASAN_OPTIONS", "detect_leaks=0"},
+                                             {"SUITE_PC_GRAB", shot.string()},
+                                             {"SUITE_PC_GRAB_AFTER", "1500"}},
+                                     .merge_output = true});
+  ASSERT_EQ(window.status, 0) << window.out;
   // The same program headless: the script ends at its first key wait.
-  std::string ref_cmd = "env SUITE_PC_SCRIPT='{snap first}' SUITE_PC_SNAPSHOTS=" + snaps.string() + " " + demo;
-  ASSERT_EQ(std::system(ref_cmd.c_str()), 0);
+  auto ref_run = suite::testing::run(
+      {.argv = {demo}, .env = {{"SUITE_PC_SCRIPT", "{snap first}"}, {"SUITE_PC_SNAPSHOTS", snaps.string()}}});
+  ASSERT_EQ(ref_run.status, 0) << ref_run.output();
   fs::path ref = snaps / "first.png";
   EXPECT_TRUE(fs::exists(snaps / "first.txt"));
   EXPECT_TRUE(fs::exists(snaps / "final.png"));
@@ -164,7 +168,6 @@ TEST(PcWindow, ShownUnderXvfb) {
       if (!blinking && (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) ++differ;
     }
   EXPECT_EQ(differ, 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

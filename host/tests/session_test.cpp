@@ -1,0 +1,61 @@
+// The DOS programs' screen harness: the body runs as the program, snapshots come in the
+// middle of the run, and drive C is the test's folder.
+#include "host/testing/session.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pc/conio.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+using host::testing::Screen;
+using host::testing::Session;
+
+TEST(Session, SnapshotsTheEndAndTheExitCode) {
+  Session s("{snap start}x");
+  std::vector<std::string> seen;
+  s.on_snap = [&](const std::string& name) { seen.push_back(name); };
+  int code = s.run([&] {
+    pc::textattr(0x1E);
+    pc::gotoxy(3, 2);
+    pc::cputs("key?");
+    int c = pc::getch();
+    pc::gotoxy(3, 3);
+    pc::putch(c);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(s.ended);
+  EXPECT_EQ(seen, (std::vector<std::string>{"start"}));
+  const Screen& start = s.snaps.at("start");
+  EXPECT_EQ(start.text(3, 2, 4), "key?");
+  EXPECT_EQ(start.attr(3, 2), 0x1E);
+  EXPECT_EQ(start.ch(3, 3), ' ');
+  EXPECT_EQ(s.screen().text(3, 3, 1), "x");
+  EXPECT_EQ(s.screen().row(2).size(), 80u);
+}
+
+TEST(Session, EndsWhenTheScriptRunsOutAndReadsDriveC) {
+  suite::testing::TempDir dir;
+  dir.write("CASES.DAT", "x");
+  Session s("a", host::testing::drive_c(dir.path()));
+  bool found = false;
+  s.run([&] {
+    found = s.machine().dos().find("C:\\*.DAT").size() == 1;
+    pc::getch();
+    pc::getch();  // nothing more in the script: the program ends here
+  });
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(s.ended);
+}
+
+TEST(Session, PatternFillsTheScreen) {
+  Session s("");
+  s.run([] { host::testing::fill_pattern(); });
+  Screen a = s.screen();
+  EXPECT_EQ(a.ch(1, 1), uint8_t('A' + 8));
+  EXPECT_NE(a.row(1), a.row(2));
+  EXPECT_EQ(a.attr(80, 25), 0x10 + (80 + 25) % 0x60);
+}
+
+}  // namespace
