@@ -1,3 +1,4 @@
+// The console library's complex numbers: polar conversion, arithmetic and the matrix product.
 #include "conlib/cmplx.h"
 
 #include <gtest/gtest.h>
