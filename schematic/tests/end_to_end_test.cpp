@@ -6,6 +6,8 @@
 
 #include "platform/base/files.h"
 #include "schematic/settings_profile.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/stub_program.h"
 #include "test_util.h"
 #include "tfplot/coefficients.h"
 #include "tfplot/grf_file.h"
@@ -30,11 +32,7 @@ class EndToEnd : public ::testing::Test {
     fs::current_path(dir_ / "work");
     // The analyser alone in a folder on PATH (no plotter beside it), a stub plotter.
     fs::copy_file(fs::path(SUITE_BIN) / "symtra", dir_ / "bin" / "symtra");
-    const fs::path rec = dir_ / "plotted";
-    std::ofstream(dir_ / "path" / "plotwin") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                              << rec.string() << ".tmp'\nmv '" << rec.string() << ".tmp' '"
-                                              << rec.string() << "'\n";
-    fs::permissions(dir_ / "path" / "plotwin", fs::perms::owner_all);
+    suite::testing::write_recording_stub(dir_ / "path" / "plotwin", dir_ / "plotted");
     qputenv("PATH", QByteArray((dir_ / "bin").c_str()) + ":" + (dir_ / "path").c_str() + ":" + old_path_);
     fs::copy_file(std::string(SUITE_SOURCE) + "/examples/rc.sch", dir_ / "rc.sch");
   }
@@ -43,8 +41,7 @@ class EndToEnd : public ::testing::Test {
     fs::current_path(old_cwd_);
   }
   static std::string wait_for(const fs::path& p, int seconds) {
-    for (int i = 0; i < seconds * 100 && !fs::exists(p); ++i) QTest::qWait(10);
-    return suite::read_file(p).value_or("");
+    return suite::testing::wait_for_file(p, std::chrono::seconds(seconds), [] { QTest::qWait(10); }).value_or("");
   }
 
   TempDir dir_;
@@ -74,7 +71,7 @@ TEST_F(EndToEnd, DrawingAnalysedAndPlotted) {
 }
 
 TEST_F(EndToEnd, ExampleBatchFileRunsNgspice) {
-  if (std::system("ngspice --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ngspice is not installed";
+  if (!suite::testing::find_program("ngspice")) GTEST_SKIP() << "ngspice is not installed";
   fs::copy_file(std::string(SUITE_SOURCE) + "/examples/simcom.txt", dir_ / "work" / "simcom.txt");
   const std::string batch = std::string(SUITE_SOURCE) + "/examples/ngspice_batch.sh";
   ASSERT_TRUE(write_profile_string(dir_ / "SYMTRA.INI", "PSPICE", "PATH", batch));

@@ -1,3 +1,4 @@
+// The stand-in for the Windows drawing calls, checked pixel by pixel on images.
 #include "schematic/paint_context.h"
 
 #include <gtest/gtest.h>
