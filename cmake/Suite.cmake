@@ -55,14 +55,16 @@ function(suite_test name)
 endfunction()
 
 # suite_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark binary (not run by ./test),
-# with the test kit's suite_testing for its scratch folders.
+# with the test kit's suite_testing for its scratch folders and, like the tests, PYTHON3
+# in its environment for the outside tools it is compared with.
 function(suite_bench name)
   if(NOT SUITE_BENCH)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${SUITE_SOURCE_DIR}/cmake/test_environment.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE SUITE_TEST_ENV="PYTHON3=${Python3_EXECUTABLE}")
   target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE suite_options benchmark::benchmark benchmark::benchmark_main suite_testing ${ARG_LIBS})
 endfunction()
