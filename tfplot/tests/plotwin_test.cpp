@@ -9,11 +9,11 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/testing/run_program.h"
 #include "tfplot/control_window.h"
 #include "tfplot/frequency_plots.h"
 #include "tfplot/grf_file.h"
@@ -348,11 +348,10 @@ TEST_F(PlotwinTest, OpeningAfterAFailedSaveKeepsTheChanges) {
 TEST(Plotwin, UnreadableFileEndsTheProgram) {
   qputenv("SUITE_BATCH", "1");
   TempDir dir;
-  QProcess p;
-  p.start(QString(SUITE_BIN) + "/plotwin", {QString::fromStdString((dir / "missing.grf").string())});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_NE(p.readAllStandardError().indexOf("Error in reading file!"), -1);
+  auto r = suite::testing::run(
+      {.argv = {std::string(SUITE_BIN) + "/plotwin", (dir / "missing.grf").string()}, .timeout_seconds = 30});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error in reading file!"), std::string::npos);
 }
 
 // The analyser on a netlist starts the plotter on its result, which reads it and draws
@@ -366,21 +365,15 @@ TEST(EndToEnd, AnalyserStartsThePlotterWhichDrawsTheGain) {
     f << "File: rc.crc\r\nV1 1 0 1 1\r\nG1 1 2 1 0\r\nC1 2 0 1 0\r\n.OUT 2\r\n.END\r\n";
   }
   const fs::path png = dir / "gain.png";
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("SUITE_BATCH", "1");
-  env.insert("SUITE_PLOTWIN_SCRIPT", QString::fromStdString("120 png=" + png.string() + " 114"));
-  p.setProcessEnvironment(env);
-  p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-  // Into files, not pipes: the plotter, started detached, inherits them and outlives
-  // the analyser, whose pipes close when it ends.
-  p.setStandardOutputFile(QString::fromStdString((dir / "out.txt").string()));
-  p.setStandardErrorFile(QString::fromStdString((dir / "err.txt").string()));
-  p.start(QString::fromStdString(symtra.string()), {QString::fromStdString((dir / "rc.crc").string()) + ",0,0"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << test::read_text(dir / "err.txt");
+  // The plotter, started detached, outlives the analyser; the run ends with the analyser.
+  auto r = suite::testing::run({.argv = {symtra.string(), (dir / "rc.crc").string() + ",0,0"},
+                                .env = {{"SUITE_BATCH", "1"},
+                                        {"SUITE_PLOTWIN_SCRIPT", "120 png=" + png.string() + " 114"}},
+                                .folder = dir.path(),
+                                .timeout_seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.err;
   for (int i = 0; i < 1000 && !fs::exists(png); ++i) QTest::qWait(20);
-  ASSERT_TRUE(fs::exists(png)) << "the plotter drew nothing: " << test::read_text(dir / "err.txt");
+  ASSERT_TRUE(fs::exists(png)) << "the plotter drew nothing: " << r.err;
   QImage drawn(QString::fromStdString(png.string()));
   ASSERT_FALSE(drawn.isNull());
   // What the plotter's core draws for the analyser's file.
@@ -396,11 +389,3 @@ TEST(EndToEnd, AnalyserStartsThePlotterWhichDrawsTheGain) {
 
 }  // namespace
 }  // namespace tfplot
-
-// Qt wants its application on main's stack, made before and ended after every test.
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
