@@ -1,3 +1,4 @@
+// Engineering numbers: plain and prefixed texts, suffixes read back, non-finite and hostile values.
 #include "svfilter/eng_numbers.h"
 
 #include <gtest/gtest.h>
