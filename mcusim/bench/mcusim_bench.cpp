@@ -39,9 +39,9 @@ struct Loaded {
 
 void load(Loaded& l, const Workload& w) {
   l.core.select_model(84);
-  assemble_text(l.core, w.text, l.tmp.dir, std::string(w.name) + ".asm");
-  auto text = suite::read_file(l.tmp.dir / (std::string(w.name) + ".hex"));
-  l.hex = l.tmp.dir / "sim.hex";
+  assemble_text(l.core, w.text, l.tmp.path(), std::string(w.name) + ".asm");
+  auto text = suite::read_file(l.tmp.path() / (std::string(w.name) + ".hex"));
+  l.hex = l.tmp.path() / "sim.hex";
   suite::write_file_atomic(l.hex, with_word(text ? *text : std::string(), 0x2007, 0x3FFB));
 }
 
@@ -62,10 +62,10 @@ void BM_Core(benchmark::State& state, const Workload* w) {
 
 double gpsim_seconds(const Loaded& l, long cycles) {
   std::string script = "processor p16c84\nload sim.hex\nbreak c " + std::to_string(cycles) + "\nrun\nquit\n";
-  suite::write_file_atomic(l.tmp.dir / "bench.stc", script);
+  suite::write_file_atomic(l.tmp.path() / "bench.stc", script);
   std::string out;
   auto t0 = std::chrono::steady_clock::now();
-  run_tool({"gpsim", "-i", "-c", "bench.stc"}, out, l.tmp.dir);
+  run_tool({"gpsim", "-i", "-c", "bench.stc"}, out, l.tmp.path());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

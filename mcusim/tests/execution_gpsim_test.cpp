@@ -107,7 +107,7 @@ void compare(int model, const Program& prog, const std::string& what) {
   std::vector<std::string> lines;
   SourceText src;
   src.lines = suite::split_lines(prog.text);
-  src.file_name = tmp.dir / "prog.asm";
+  src.file_name = tmp.path() / "prog.asm";
   SymTab tab;
   int nSym = 0;
   bool mod = false;
@@ -130,10 +130,10 @@ void compare(int model, const Program& prog, const std::string& what) {
   }
   // watchdog off in the configuration word
   std::string with_cfg = model < 60 ? with_word(*hex, 0xFFF, 0xFFB) : with_word(*hex, 0x2007, 0x3FFB);
-  fs::path sim_hex = tmp.dir / "sim.hex";
+  fs::path sim_hex = tmp.path() / "sim.hex";
   suite::write_file_atomic(sim_hex, with_cfg);
   std::string log;
-  std::vector<SimState> sim = gpsim_states(model, sim_hex, stops, prog.runs, tmp.dir, &log);
+  std::vector<SimState> sim = gpsim_states(model, sim_hex, stops, prog.runs, tmp.path(), &log);
   ASSERT_EQ(static_cast<int>(sim.size()), prog.runs) << what << "\n" << log.substr(0, 4000);
 
   c.PC() = 0;
