@@ -1,3 +1,4 @@
+// The DOS file services: wildcards, paths, case-blind search, drives, attributes and renames.
 #include "platform/pc/dos_files.h"
 
 #include <gtest/gtest.h>

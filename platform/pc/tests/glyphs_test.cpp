@@ -1,3 +1,4 @@
+// The glyph tables of every height, checked against an independent reading of the font files.
 #include "platform/pc/glyphs.h"
 
 #include <gtest/gtest.h>

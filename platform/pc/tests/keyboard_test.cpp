@@ -1,3 +1,4 @@
+// The keyboard: BIOS words, locks, grey keys, shifts, Ctrl-Break, the buffer, traps and print screen.
 #include "platform/pc/keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The machine: the BIOS data area, mode sets, ports, running a program, time, the bell and line input.
 #include "platform/pc/machine.h"
 
 #include <gtest/gtest.h>

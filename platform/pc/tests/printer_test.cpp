@@ -1,3 +1,4 @@
+// The printer port: a file, a spooler command, and the failures a program sees.
 #include "platform/pc/printer.h"
 
 #include <gtest/gtest.h>
