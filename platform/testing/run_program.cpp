@@ -123,7 +123,12 @@ RunResult run(const Command& command) {
   const char* path = std::getenv("PATH");
   for (const auto& [n, v] : command.env)
     if (n == "PATH") path = v.c_str();
-  std::optional<fs::path> program = find_on(command.argv[0], path);
+  // A relative path is taken from the program's own folder, as the system will.
+  const fs::path name = command.argv[0];
+  std::optional<fs::path> program =
+      name.is_relative() && command.argv[0].find('/') != std::string::npos && !command.folder.empty()
+          ? (executable(command.folder / name) ? std::optional<fs::path>(name) : std::nullopt)
+          : find_on(command.argv[0], path);
   if (!program) {
     r.err = command.argv[0] + ": not found\n";
     return r;

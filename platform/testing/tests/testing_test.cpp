@@ -126,6 +126,10 @@ TEST(Stub, RecordsItsArgumentsAndFolder) {
   EXPECT_EQ(wait_for_file(dir / "where.rec", std::chrono::seconds(5), {}, true),
             fs::canonical(dir / "bin").string() + "\nx\n");
   EXPECT_FALSE(fs::exists(dir / "where.rec"));
+  // A relative program path is taken from the folder the program starts in.
+  EXPECT_EQ(run({.argv = {"./tool", "y"}, .folder = dir / "bin"}).status, 0);
+  EXPECT_EQ(wait_for_file(dir / "rec"), "y\n");
+  EXPECT_FALSE(run({.argv = {"./tool"}, .folder = dir.path()}).started);
   int waits = 0;
   EXPECT_EQ(wait_for_file(dir / "never", std::chrono::milliseconds(50), [&] { ++waits; }), std::nullopt);
   EXPECT_GT(waits, 0);
