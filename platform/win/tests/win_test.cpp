@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,7 @@ TEST_F(Win, TextViewerFromTheSetting) {
 }
 
 TEST_F(Win, StartUpForcesTheCNumericLocale) {
+  std::setlocale(LC_NUMERIC, "");  // the user's, as QApplication leaves it (the tests' main starts up too)
   start_up();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", 0.5);
