@@ -1,16 +1,11 @@
 #include "symbolic/report_files.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace symbolic {
+#include "platform/base/number_text.h"
 
-std::string fmt_g(double v) {
-  char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-  return std::string(buf, ec == std::errc() ? p : buf);
-}
+namespace symbolic {
 
 namespace {
 
@@ -68,12 +63,12 @@ void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
     w.grf += m > 0 ? " +1.0 " : " -1,0 ";
     counter += 3;
   } else if (m > 0) {
-    w.out += " + " + fmt_g(m) + " ";
-    w.grf += " +" + fmt_g(m) + " ";
+    w.out += " + " + suite::format_g(m) + " ";
+    w.grf += " +" + suite::format_g(m) + " ";
     counter += 12;
   } else {
-    w.out += " " + fmt_g(m) + " ";
-    w.grf += " " + fmt_g(m) + " ";
+    w.out += " " + suite::format_g(m) + " ";
+    w.grf += " " + suite::format_g(m) + " ";
     counter += 8;
   }
 }
@@ -84,9 +79,9 @@ void write_number(double c, Writing& w, std::size_t& counter) {
     w.out += " + ";
     counter += 3;
   }
-  w.out += " " + fmt_g(c);
+  w.out += " " + suite::format_g(c);
   counter += 8;
-  w.grf += (c > 0 ? " +" : " ") + fmt_g(c);
+  w.grf += (c > 0 ? " +" : " ") + suite::format_g(c);
 }
 
 }  // namespace
@@ -132,13 +127,13 @@ void stampa(SOP& p, Writing& w, bool prune, double err, bool repeated) {
           w.grf += " -1,0 ";
           counter += 3;
         } else if (c > 0) {
-          w.out += " + " + fmt_g(c) + " ";
-          w.grf += " +" + fmt_g(c) + " ";
+          w.out += " + " + suite::format_g(c) + " ";
+          w.grf += " +" + suite::format_g(c) + " ";
           counter += 12;
         } else {
           {
-            w.out += " " + fmt_g(c) + " ";
-            w.grf += " " + fmt_g(c) + " ";
+            w.out += " " + suite::format_g(c) + " ";
+            w.grf += " " + suite::format_g(c) + " ";
             counter += 8;
           }
         }
@@ -191,9 +186,9 @@ void app_mist(SOP& p, Writing& w, double err) {
       }
     }
     if (r != 0) {
-      w.out += (r > 0 ? " + " : " ") + fmt_g(r);
+      w.out += (r > 0 ? " + " : " ") + suite::format_g(r);
       if (!last_vin_iout.empty()) w.out += "." + last_vin_iout;
-      w.grf += (r > 0 ? " + " : " ") + fmt_g(r) + " ";
+      w.grf += (r > 0 ? " + " : " ") + suite::format_g(r) + " ";
     }
     w.out += " )  S^" + std::to_string(power) + "\n      ";
     w.grf += "\n";

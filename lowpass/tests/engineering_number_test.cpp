@@ -1,11 +1,10 @@
-// Engineering-number entry and display, and the run time's number text beneath them.
+// Engineering-number entry and display: the designer's prefixes, overflow codes and writer.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "lowpass/basic_number.h"
 #include "lowpass/component_rounding.h"
 #include "lowpass/engineering_number.h"
 
@@ -40,9 +39,9 @@ TEST(FormatEngineeringValue, Cases) {
 }
 
 TEST(FormatEngineeringValue, ValuesThatAreNotFiniteEndAtOnce) {
-  EXPECT_EQ(engineeringText(std::numeric_limits<float>::infinity(), 4, "Hz"), " InfHz");
-  EXPECT_EQ(engineeringText(-std::numeric_limits<float>::infinity(), 4, ""), "-Inf");
-  EXPECT_EQ(engineeringText(std::numeric_limits<float>::quiet_NaN(), 4, "F"), " NaNF");
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::infinity(), 4, "Hz"), " INFHz");
+  EXPECT_EQ(engineeringText(-std::numeric_limits<float>::infinity(), 4, ""), "-INF");
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::quiet_NaN(), 4, "F"), " NANF");
   EXPECT_EQ(engineeringText(std::numeric_limits<float>::denorm_min(), 4, "F"),
             " 1.401298E-45F");
 }
@@ -100,29 +99,9 @@ TEST(ParseEngineeringValue, ValuesBeyondSinglePrecisionReportOverflow) {
     EXPECT_EQ(parseEngineeringValue(entry, errors), 0) << e;
     EXPECT_EQ(entry, " 0");
   }
-  EXPECT_EQ(errors.codes, (std::vector<int>(4, kOverflow)));
+  EXPECT_EQ(errors.codes, (std::vector<int>(4, pc::basic::overflow)));
   std::string tiny = "1e-99999";
   EXPECT_EQ(parseEngineeringValue(tiny, errors), 0);
-}
-
-TEST(BasicNumberText, Cases) {
-  const std::pair<float, const char*> cases[] = {
-      {1000, " 1000"},           {0.5f, " .5"},           {-2.5f, "-2.5"},
-      {1.0f / 3, " .3333333"},   {0.01234567f, " 1.234567E-02"}, {1e7f, " 1E+07"},
-      {9999999, " 9999999"},     {1e13f, " 1E+13"},       {0, " 0"},
-      {123.456f, " 123.456"},    {4.7e-9f, " 4.7E-09"},   {0.001f, " .001"},
-  };
-  for (auto [v, text] : cases) EXPECT_EQ(basicNumberText(v), text) << v;
-}
-
-TEST(ReadBasicNumber, IgnoresBlanksAndStopsAtTheFirstStranger) {
-  EXPECT_DOUBLE_EQ(readBasicNumber(" 1 000"), 1000);
-  EXPECT_DOUBLE_EQ(readBasicNumber("+2.5e+2x"), 250);
-  EXPECT_DOUBLE_EQ(readBasicNumber("-.25"), -0.25);
-  EXPECT_DOUBLE_EQ(readBasicNumber("3D2"), 300);
-  EXPECT_DOUBLE_EQ(readBasicNumber("-"), 0);
-  EXPECT_DOUBLE_EQ(readBasicNumber("."), 0);
-  EXPECT_DOUBLE_EQ(readBasicNumber("7e+"), 7);
 }
 
 // A number too small for a double without an exponent of its own reads as 0, like
@@ -137,9 +116,6 @@ TEST(ParseEngineeringValue, TinyValuesWithoutExponentReadAsZeroWithoutError) {
     EXPECT_EQ(entry, " 0") << e;
     EXPECT_TRUE(errors.codes.empty()) << e;
   }
-  bool overflow = true;
-  EXPECT_EQ(readBasicNumber("." + zeros + "1", &overflow), 0);
-  EXPECT_FALSE(overflow);
 }
 
 // The rounded mantissa keeps exactly the digits asked for: it is divided by 10^d, since
@@ -179,11 +155,11 @@ TEST(EngineeringNumbers, HostileValuesAndTexts) {
     const char* text;
     std::vector<int> codes;
   } texts[] = {
-      {std::string(400, '9'), " 0", {kOverflow}},
-      {std::string(400, '9') + "k", " 0", {kOverflow}},
-      {"-" + std::string(400, '9') + "p", " 0", {kOverflow}},
+      {std::string(400, '9'), " 0", {pc::basic::overflow}},
+      {std::string(400, '9') + "k", " 0", {pc::basic::overflow}},
+      {"-" + std::string(400, '9') + "p", " 0", {pc::basic::overflow}},
       {std::string(400, '0') + "12", " 12", {}},
-      {"1e" + std::string(400, '9'), " 0", {kOverflow}},
+      {"1e" + std::string(400, '9'), " 0", {pc::basic::overflow}},
       {"\xE6\xE6", " 0", {}},
       {"   ", " 0", {}},
       {"--5", " 0", {}},

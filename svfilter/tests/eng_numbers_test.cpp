@@ -1,3 +1,4 @@
+// The designer's number routines: ENGVAL, EngText and ENGOUT (zero, line form), STD1PCT.
 #include "svfilter/eng_numbers.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,6 @@
 namespace {
 
 using svf::EngText;
-using svf::PlainNumber;
-
-TEST(PlainNumber, FixedAndExponentForms) {
-  struct Case {
-    float v;
-    const char* text;
-  } cases[] = {
-      {0, " 0"},           {0.5f, " .5"},         {0.001f, " .001"},
-      {1e-7f, " .0000001"}, {1234.5f, " 1234.5"},  {1000000, " 1000000"},
-      {12345678, " 1.234568E+07"}, {1e7f, " 1E+07"}, {4.7e-9f, " 4.7E-09"},
-      {1e-8f, " 1E-08"},   {0.012345678f, " 1.234568E-02"}, {-2.5f, "-2.5"},
-      {10000, " 10000"},   {0.499f, " .499"},     {159.2f, " 159.2"},
-      // Half-up on the exact float: 12345685 has an eighth digit of exactly 5.
-      {12345685, " 1.234569E+07"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PlainNumber(c.v), c.text) << c.v;
-}
-
-TEST(PlainNumber, NonFiniteValuesGetFixedText) {
-  const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(PlainNumber(inf), " INF");
-  EXPECT_EQ(PlainNumber(-inf), "-INF");
-  EXPECT_EQ(PlainNumber(std::nanf("")), " NAN");
-}
 
 TEST(ENGVAL, SuffixesBecomePlainNumbers) {
   struct Case {
