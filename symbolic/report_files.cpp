@@ -55,9 +55,9 @@ double multiplicity(const PROD& p, const std::vector<Crc_Tab>& crt) {
   return std::fabs(m - r) <= 1e-6 * std::fabs(m) ? r : m;
 }
 
-// Writes the sign or multiplicity of a product with symbols in the approximate modes.
-void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
-  double m = multiplicity(q, w.crt);
+// Writes the coefficient in front of a product's symbols: a bare sign for +-1, else
+// the signed number.
+void write_coefficient(double m, Writing& w, std::size_t& counter) {
   if (m == 1 || m == -1) {
     w.out += m > 0 ? " + " : " - ";
     w.grf += m > 0 ? " +1.0 " : " -1,0 ";
@@ -71,6 +71,11 @@ void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
     w.grf += " " + suite::format_g(m) + " ";
     counter += 8;
   }
+}
+
+// Writes the sign or multiplicity of a product with symbols in the approximate modes.
+void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
+  write_coefficient(multiplicity(q, w.crt), w, counter);
 }
 
 // Report and transfer-function forms of a pure number.
@@ -118,24 +123,8 @@ void stampa(SOP& p, Writing& w, bool prune, double err, bool repeated) {
         // multiplicity other than one (values of 0.5 on two elements of one name).
         if (w.app != 0) {
           write_multiplicity(q, w, counter);
-        } else if (c == 1) {
-          w.out += " + ";
-          w.grf += " +1.0 ";
-          counter += 3;
-        } else if (c == -1) {
-          w.out += " - ";
-          w.grf += " -1,0 ";
-          counter += 3;
-        } else if (c > 0) {
-          w.out += " + " + suite::format_g(c) + " ";
-          w.grf += " +" + suite::format_g(c) + " ";
-          counter += 12;
         } else {
-          {
-            w.out += " " + suite::format_g(c) + " ";
-            w.grf += " " + suite::format_g(c) + " ";
-            counter += 8;
-          }
+          write_coefficient(c, w, counter);
         }
         std::string s = symbols_of(q, w, counter, nullptr);
         w.out += s;

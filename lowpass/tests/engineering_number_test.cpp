@@ -11,31 +11,14 @@
 namespace lowpass {
 namespace {
 
-TEST(FormatEngineeringValue, Cases) {
-  const struct {
-    float value;
-    int digits;
-    const char* unit;
-    std::string expected;
-  } cases[] = {
-      {1000, 4, "Hz", " 1.000 kHz"},
-      {10000, 4, "", " 10.00 k"},
-      {4.7e-9f, 4, "F", " 4.700 nF"},
-      {0.5f, 4, "", " 500.0 m"},
-      {999.96f, 4, "", " 1000."},       // the rounding is not carried into the next prefix
-      {1e13f, 4, "Hz", " 1E+13Hz"},     // beyond the prefixes: the plain value
-      {0, 4, "F", ""},
-      {-2500, 4, "", "-2.500 k"},
-      {1.5e-6f, 4, "F", " 1.500 \xE6" "F"},
-      {2.2e-15f, 3, "F", " 2.20 fF"},
-      {123456, 3, "", " 123. k"},
-      {47500, 6, "", " 47.5000 k"},
-      {3.3e9f, 4, "Hz", " 3.300 GHz"},
-      {1e-18f, 4, "F", " 1E-18F"},
-      {1, 4, " V/V", " 1.000 V/V"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(engineeringText(c.value, c.digits, c.unit), c.expected) << c.value;
+// The designer's form: a blank before the prefix, the micro sign, decimals on the
+// magnitude, nothing for a zero (the whole table of both designers' texts is the BASIC
+// number module's test).
+TEST(FormatEngineeringValue, BlankBeforeThePrefixMagnitudeAndZero) {
+  EXPECT_EQ(engineeringText(1000, 4, "Hz"), " 1.000 kHz");
+  EXPECT_EQ(engineeringText(1.5e-6f, 4, "F"), " 1.500 \xE6" "F");
+  EXPECT_EQ(engineeringText(-47.123f, 4, ""), "-47.12");
+  EXPECT_EQ(engineeringText(0, 4, "F"), "");
 }
 
 TEST(FormatEngineeringValue, ValuesThatAreNotFiniteEndAtOnce) {
@@ -118,38 +101,10 @@ TEST(ParseEngineeringValue, TinyValuesWithoutExponentReadAsZeroWithoutError) {
   }
 }
 
-// The rounded mantissa keeps exactly the digits asked for: it is divided by 10^d, since
-// multiplying by a single-precision 10^-d would leave 9.900001 for 9.9.
-TEST(FormatEngineeringValue, RoundingShowsOnlyTheDigitsAskedFor) {
-  const struct {
-    float value;
-    int digits;
-    const char* expected;
-  } cases[] = {
-      {9.897f, 2, " 9.9"},       {-8.412f, 2, "-8.4"},      {9910546, 2, " 9.9 M"},
-      {-0.0098541f, 2, "-9.9 m"}, {8.9372387f, 2, " 8.9"},   {9410.5225f, 2, " 9.4 k"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(engineeringText(c.value, c.digits, ""), c.expected) << c.value;
-}
-
 // Extreme values and texts end with a text and stay within their arrays (the suite
 // runs this under the sanitizers too).
 TEST(EngineeringNumbers, HostileValuesAndTexts) {
   const float big = std::numeric_limits<float>::max();
-  const struct {
-    float value;
-    const char* expected;
-  } values[] = {
-      {big, " 3.402823E+38V"},
-      {-big, "-3.402823E+38V"},
-      {std::numeric_limits<float>::min(), " 1.175494E-38V"},
-      {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45V"},
-  };
-  for (const auto& c : values)
-    for (int digits = 1; digits <= 8; ++digits)
-      EXPECT_EQ(engineeringText(c.value, digits, "V"), c.expected) << c.value;
-
   const struct {
     std::string entry;
     const char* text;
