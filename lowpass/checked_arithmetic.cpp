@@ -1,11 +1,10 @@
 #include "lowpass/checked_arithmetic.h"
 
-#include <cfloat>
 #include <cmath>
 
-namespace lowpass {
+#include "platform/pc/basic_number.h"
 
-bool fitsSingle(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
+namespace lowpass {
 
 double Statement::sqrt(double x) {
   if (std::isnan(x) || x < 0) {
@@ -33,14 +32,14 @@ double Statement::div(double num, double den) {
 
 double Statement::pow10(double x) {
   double r = std::pow(10.0, x);
-  if (!std::isnan(x) && !fitsSingle(r)) fault(pc::basic::overflow);
+  if (!std::isnan(x) && !pc::basic::fits_single(r)) fault(pc::basic::overflow);
   return r;
 }
 
 double Statement::floor(double x) { return std::floor(x); }
 
 bool Statement::store(float& target, double value) {
-  if (fault_ == 0 && !fitsSingle(value)) fault(pc::basic::overflow);
+  if (fault_ == 0 && !pc::basic::fits_single(value)) fault(pc::basic::overflow);
   if (!ok()) return false;
   target = static_cast<float>(value);
   return true;
