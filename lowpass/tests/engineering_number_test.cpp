@@ -63,6 +63,7 @@ TEST(ParseEngineeringValue, Cases) {
       {"5F", 5e-15f, " 5E-15"},      {"100K", 1e5f, " 100000"}, {"1.5.3", 1.5f, " 1.5"},
       {".5", 0.5f, " .5"},           {"k", 0, " 0"},            {"", 0, " 0"},
       {"12kx", 12, " 12"},           {"1/30", 1, " 1"},
+      {"1 000", 1000, " 1000"},      {"1 . 5k", 1500, " 1500"},
   };
   RecordingErrorHandler errors;
   for (const auto& c : cases) {

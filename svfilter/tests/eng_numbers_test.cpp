@@ -21,6 +21,8 @@ TEST(ENGVAL, SuffixesBecomePlainNumbers) {
       {"10K", " 10000"},   {"100p", " 1E-10"},    {"2u", " .000002"},   {"1.5\xE6", " .0000015"},
       {"3G", " 3E+09"},    {"1t", " 1E+12"},      {"5f", " 5E-15"},   {"-2k", "-2000"},
       {"1e3", " 1000"},      {"1e50", " INF"},    {"abc", " 0"},         {"  12x", " 12"},
+      // VAL skips blanks inside the number too.
+      {"1 000", " 1000"},    {"1 . 5k", " 1500"},
   };
   for (const Case& c : cases) {
     std::string s = c.in;
