@@ -2,7 +2,7 @@
 // panel of the same class that fills the column below them.
 #pragma once
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 
 #include <QImage>
 #include <QString>

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "tfplot/outcome.h"
 #include "tfplot/picture.h"
 #include "tfplot/plot_context.h"

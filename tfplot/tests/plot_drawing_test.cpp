@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "tfplot/compose_plot.h"
 #include "tfplot/frequency_plots.h"
 #include "tfplot/roots.h"

@@ -1,4 +1,5 @@
-// The one drawing wrapper of the schematic editor and of the transfer-function plotter.
+// The one drawing wrapper of the suite's Windows programs (the schematic editor and the
+// transfer-function plotter so far), standing in for the Windows drawing calls.
 //
 // Every drawing routine paints through a `PaintContext`: it is opened at the start of a
 // painting or drawing action, pens, brushes, fonts and a clip rectangle are selected

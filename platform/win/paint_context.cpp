@@ -1,4 +1,4 @@
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
