@@ -98,7 +98,7 @@ class SchemaWindowTest : public ::testing::Test {
     click(area_, {111, 161});
     move(area_, {140, 160});
     click(area_, {170, 160});
-    w_->command(kFillerCommand);
+    w_->command(SchemaWindow::Filler);
   }
   QImage shown() { return area_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -175,7 +175,7 @@ TEST_F(SchemaWindowTest, RightButtonTurnsTheElementBeingPlaced) {
   EXPECT_EQ(w_->document().elements[0]->name, "O1");
   EXPECT_EQ(w_->editor().placing.name, "O2");
   // A right click in select mode changes nothing.
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   right_click(area_, {300, 300});
   EXPECT_EQ(w_->document().elements.size(), 1u);
 }
@@ -188,13 +188,13 @@ TEST_F(SchemaWindowTest, GhostIsUndoneWhenItMoves) {
   move(area_, {500, 400});
   move(area_, {300, 300});
   right_click(area_, {300, 300});
-  w_->command(kFillerCommand);  // the repaint drops the ghost
+  w_->command(SchemaWindow::Filler);  // the repaint drops the ghost
   EXPECT_EQ(shown(), before);
 }
 
 TEST_F(SchemaWindowTest, RectangleAndShiftSelection) {
   testing::build_rc_drawing(w_->document());
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   SchematicDocument& doc = w_->document();
   EXPECT_FALSE(w_->action(600)->isEnabled());
   // A rectangle around V1 and G1 (C1's box reaches x 180).
@@ -233,7 +233,7 @@ TEST_F(SchemaWindowTest, RectangleAndShiftSelection) {
 
 TEST_F(SchemaWindowTest, CopyAndPasteWithTheKeys) {
   testing::build_rc_drawing(w_->document());
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   SchematicDocument& doc = w_->document();
   QTest::keyClick(area_, Qt::Key_V, Qt::ControlModifier);  // nothing to paste yet
   EXPECT_EQ(w_->mode(), kSelect);
@@ -276,7 +276,7 @@ TEST_F(SchemaWindowTest, CopyAndPasteWithTheKeys) {
 TEST_F(SchemaWindowTest, EditCommandsFollowNewAndOpen) {
   testing::build_rc_drawing(w_->document());
   w_->document().clean = 1;
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   click(area_, {135, 95});
   EXPECT_TRUE(w_->action(600)->isEnabled());
   w_->command(509);  // New: nothing is selected any more, so Cut must not stay enabled
@@ -288,7 +288,7 @@ TEST_F(SchemaWindowTest, EditCommandsFollowNewAndOpen) {
   testing::build_rc_drawing(w_->document());
   ASSERT_TRUE(write_drawing_file(w_->document(), (dir_ / "two.sch").string()));
   w_->document().clean = 1;
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   click(area_, {135, 95});
   QTest::keyClick(area_, Qt::Key_C, Qt::ControlModifier);  // copying ends the selection
   click(area_, {135, 95});
@@ -365,16 +365,22 @@ TEST_F(SchemaWindowTest, SavePromptOnCloseAfterAChange) {
   EXPECT_FALSE(w_->isVisible());
 }
 
-TEST_F(SchemaWindowTest, TooltipAfterTwoSeconds) {
+TEST_F(SchemaWindowTest, TooltipAfterItsDelay) {
+  EXPECT_EQ(ToolbarButton::tooltip_delay(), 2000);
+  // The wait is the same code path at any length: a short one keeps the test quick.
+  ToolbarButton::set_tooltip_delay(60);
+  struct Restore {
+    ~Restore() { ToolbarButton::set_tooltip_delay(2000); }
+  } restore;
   ToolbarButton* open = w_->button(502);
   ToolbarButton* save = w_->button(501);
   ASSERT_TRUE(open && save);
   EXPECT_EQ(open->geometry(), QRect(0, 0, 30, 25));
   EXPECT_EQ(save->geometry(), QRect(0, 25, 30, 25));
   move(open, {10, 10});
-  QTest::qWait(1500);
   EXPECT_TRUE(!ToolbarButton::tooltip_window() || !ToolbarButton::tooltip_window()->isVisible());
-  QTest::qWait(800);
+  QTest::qWaitFor([] { return ToolbarButton::tooltip_window() && ToolbarButton::tooltip_window()->isVisible(); },
+                  5000);
   TooltipWindow* tip = ToolbarButton::tooltip_window();
   ASSERT_TRUE(tip);
   EXPECT_TRUE(tip->isVisible());
@@ -386,15 +392,15 @@ TEST_F(SchemaWindowTest, TooltipAfterTwoSeconds) {
   move(save, {10, 10});
   EXPECT_FALSE(tip->isVisible());
   move(save, {12, 10});
-  QTest::qWait(2300);
-  EXPECT_TRUE(tip->isVisible());
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([tip] { return tip->isVisible(); }, 5000));
   EXPECT_EQ(tip->text(), "Save");
 }
 
 TEST_F(SchemaWindowTest, ToolbarButtonsSendTheirCommands) {
   ToolbarButton* cut = w_->button(600);
   ToolbarButton* wire = w_->button(504);
-  ToolbarButton* filler = w_->button(kFillerCommand);
+  ToolbarButton* filler = w_->button(SchemaWindow::Filler);
   ASSERT_TRUE(cut && wire && filler);
   EXPECT_FALSE(cut->is_enabled());
   click(cut, {10, 10});  // disabled: nothing
@@ -421,7 +427,7 @@ TEST_F(SchemaWindowTest, ToolbarButtonsSendTheirCommands) {
 TEST_F(SchemaWindowTest, ScrollingMovesTheViewInSteps) {
   w_->resize(650, 500);
   QApplication::processEvents();
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   auto bar = [&](Qt::Orientation o) {
     for (QScrollBar* b : area_->findChildren<QScrollBar*>())
       if (b->orientation() == o) return b;
@@ -452,7 +458,7 @@ TEST_F(SchemaWindowTest, ScrollingMovesTheViewInSteps) {
 TEST_F(SchemaWindowTest, DoubleClickOpensTheElementsDialog) {
   testing::build_rc_drawing(w_->document());
   w_->document().clean = 1;
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   int opened = 0;
   w_->element_dialog_hook = [&](ElementRecord& e) {
     ++opened;
