@@ -272,6 +272,7 @@ void SchemaWindow::update_edit_commands() {
 }
 
 void SchemaWindow::show_message(const std::string& text) {
+  if (message_hook) return message_hook(text);
   suite::win::message_box(this, "Trawin", QString::fromStdString(text), suite::win::Icon::Stop);
 }
 

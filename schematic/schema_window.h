@@ -92,6 +92,7 @@ class SchemaWindow : public QMainWindow, public FileUi {
   std::function<SaveAnswer(const std::string& text)> ask_save_hook;
   std::function<bool(ElementRecord&)> element_dialog_hook;
   std::function<bool(AnalysisMode&)> approximation_dialog_hook;
+  std::function<void(const std::string& text)> message_hook;  // the editor's own message boxes
 
   // FileUi
   std::optional<std::string> choose_file(const std::string& path, const std::string& title, bool save) override;

@@ -4,6 +4,7 @@
 #include "platform/base/files.h"
 #include "rc_drawing.h"
 #include "schematic/clipboard.h"
+#include "schematic/settings_profile.h"
 #include "test_util.h"
 
 #include <QAction>
@@ -477,6 +478,94 @@ TEST_F(SchemaWindowTest, DoubleClickOpensTheElementsDialog) {
   EXPECT_EQ(opened, 1);
 }
 
+// Two quick clicks at a corner end one wire and start the next (Qt gives the second as a
+// double click); no square is left behind at any corner.
+TEST_F(SchemaWindowTest, WiresMeetingAtACorner) {
+  const QPoint a{200, 200}, b{300, 200}, c{300, 300};
+  for (bool double_click : {false, true}) {
+    SCOPED_TRACE(double_click ? "second click as a double click" : "two clicks");
+    w_->command(509);
+    w_->command(504);
+    click(area_, a);
+    move(area_, {250, 200});
+    click(area_, b);
+    // Qt sends the second of two quick presses as a double click instead of a press.
+    mouse(area_, double_click ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, b, Qt::LeftButton,
+          Qt::LeftButton);
+    mouse(area_, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    move(area_, {300, 250});
+    click(area_, c);
+    const auto& wires = w_->document().wires;
+    ASSERT_EQ(wires.size(), 2u);
+    EXPECT_EQ(QLine(wires[1]->x1, wires[1]->y1, wires[1]->x2, wires[1]->y2), QLine(b, c));
+    // What the clicks left on the screen is what a repaint draws.
+    const QImage after_clicks = shown();
+    w_->invalidate();
+    EXPECT_EQ(after_clicks, shown());
+    w_->document().clean = 1;
+  }
+}
+
+TEST_F(SchemaWindowTest, OpenShowsTheDrawingFromItsTopLeft) {
+  fs::copy_file(testing::source_file("fixtures/rc.sch"), dir_ / "rc.sch");
+  for (bool by_menu : {false, true}) {
+    QScrollBar* h = nullptr;
+    QScrollBar* v = nullptr;
+    for (QScrollBar* s : area_->findChildren<QScrollBar*>()) (s->orientation() == Qt::Horizontal ? h : v) = s;
+    ASSERT_TRUE(h && v);
+    h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_NE(w_->editor().view_offset.x, 0);
+    if (by_menu) {
+      w_->choose_file_hook = [&](bool) -> std::optional<std::string> { return (dir_ / "rc.sch").string(); };
+      w_->command(502);
+    } else {
+      ASSERT_TRUE(w_->open_file((dir_ / "rc.sch").string()));
+    }
+    EXPECT_EQ(w_->editor().view_offset, (Point16{0, 0}));
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_NE(shown().pixel(111, 100), qRgb(255, 255, 255));  // V1's top terminal is on view
+  }
+}
+
+// What used to go without a word: no text viewer, Run before Setup, a batch file that fails.
+TEST_F(SchemaWindowTest, FailuresOfTheStartedProgramsAreReported) {
+  std::vector<std::string> said;
+  w_->message_hook = [&](const std::string& t) { said.push_back(t); };
+  const QByteArray old_viewer = qgetenv("SUITE_TEXT_VIEWER");
+  qputenv("SUITE_TEXT_VIEWER", "no-such-viewer-here");
+  w_->command(701);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("no text viewer could be started"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("simcom.txt"), std::string::npos);
+  stub(dir_ / "bin" / "viewer", dir_ / "viewer.rec");
+  qputenv("SUITE_TEXT_VIEWER", "viewer");
+  w_->command(701);
+  EXPECT_EQ(said.size(), 1u);
+  EXPECT_NE(wait_for(dir_ / "viewer.rec"), "");
+  qputenv("SUITE_TEXT_VIEWER", old_viewer);
+
+  testing::build_rc_drawing(w_->document());
+  w_->document().file_path = (dir_ / "rc.sch").string();
+  w_->command(705);  // no batch file set up yet
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_NE(said[1].find("No simulator batch file is set up yet"), std::string::npos) << said[1];
+
+  const fs::path batch = dir_ / "failing.sh";
+  std::ofstream(batch) << "#!/bin/sh\necho failing on purpose >&2\nexit 3\n";
+  fs::permissions(batch, fs::perms::owner_all);
+  ASSERT_TRUE(write_profile_string(dir_ / "SYMTRA.INI", "PSPICE", "PATH", batch.string()));
+  w_->command(707);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return said.size() == 3; }, 10000));
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[2], "The simulator batch file " + batch.string() + " failed (exit code 3) !");
+  ASSERT_TRUE(write_profile_string(dir_ / "SYMTRA.INI", "PSPICE", "PATH", (dir_ / "missing.sh").string()));
+  w_->command(705);
+  ASSERT_EQ(said.size(), 4u);
+  EXPECT_NE(said[3].find("Cannot start the simulator batch file"), std::string::npos) << said[3];
+}
+
 TEST_F(SchemaWindowTest, HelpShowsTheManualInAWindowOfTheProgram) {
   w_->command(801);
   QTextBrowser* help = nullptr;
@@ -484,6 +573,8 @@ TEST_F(SchemaWindowTest, HelpShowsTheManualInAWindowOfTheProgram) {
     if (auto* b = qobject_cast<QTextBrowser*>(t); b && b->isVisible()) help = b;
   ASSERT_TRUE(help);
   EXPECT_NE(help->toPlainText().indexOf("Trawin, the schematic editor"), -1);
+  // The one file name both roads write is explained.
+  EXPECT_NE(help->toPlainText().indexOf("a simulation's listing replaces the analysis report of the same drawing"), -1);
   w_->command(802);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->source().fragment(), "using");
