@@ -110,6 +110,51 @@ TEST(DrawPlot, FrameAxesAndLabelsOfTheFirstOrderGain) {
   EXPECT_EQ(value_y(axis, pc.y[100]), 74);
 }
 
+// Curves that used to look empty: a constant gain and phase (an inverting amplifier,
+// H = -10: 20 dB, 180 degrees) lay on the frame's bottom line, and a group delay below a
+// microsecond was flat on a 0 to 0.125 s axis.  Each is drawn inside the frame now, the
+// delay over most of its height.
+TEST(DrawPlot, FlatAndSmallCurvesShowInsideTheFrame) {
+  PlotContext amplifier = first_order();
+  amplifier.values[0] = 10;
+  amplifier.numerator_texts = {" -1.0 K"};
+  amplifier.denominator_texts = {" +1"};
+  PlotContext fast = first_order();  // H = 1 / (1 + s T), T = 0.1 us, from 1e6 to 1e8 rad/s
+  fast.names = {"T"};
+  fast.values[0] = 1e-7;
+  fast.numerator_texts = {" +1"};
+  fast.denominator_texts = {" +1", " +1.0 T"};
+  fast.set_angular_limit(0, 1e6);
+  fast.set_angular_limit(1, 1e8);
+  struct Case {
+    const char* name;
+    PlotContext pc;
+    Outcome (*plot)(PlotContext&);
+    int min_height;
+  } cases[] = {{"constant_gain", amplifier, gain_plot, 0},
+               {"constant_phase", amplifier, phase_plot, 0},
+               {"small_delay", fast, delay_plot, 250}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.plot(c.pc));
+    QImage img = paint::make_compatible_bitmap(bitmap_size);
+    ASSERT_TRUE(draw_plot(c.pc, img));
+    int top = 1000, bottom = -1, points = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 52; x < 623; ++x)
+        if (at(img, x, y) == 0x0000FF) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          ++points;
+        }
+    EXPECT_GT(points, 500);  // the whole width
+    EXPECT_GT(top, 32);      // clear of the frame's lines
+    EXPECT_LT(bottom, 398);
+    EXPECT_GE(bottom - top, c.min_height);
+    if (const char* out = std::getenv("PLOTWIN_SCREENSHOT")) img.save(QString(out) + "." + c.name + ".png");
+  }
+}
+
 TEST(DrawPlot, PhaseAndDelayLabels) {
   using paint::HAlign;
   using paint::VAlign;
