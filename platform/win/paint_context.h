@@ -82,9 +82,12 @@ struct Font {
   std::string family = "Liberation Sans";
   int height = 12;
   bool bold = false;
+  // Smoothed (antialiased) glyphs, for running text; the same metrics as unsmoothed.
+  // Drawn with the copying raster op only: inverted text stays unsmoothed.
+  bool smooth = false;
   bool operator==(const Font&) const = default;
 
-  static Font arial(int height) { return Font{"Liberation Sans", height, false}; }
+  static Font arial(int height, bool smooth = false) { return Font{"Liberation Sans", height, false, smooth}; }
   // The system font of the node numbers: a bold proportional font 16 pixels high.
   static Font system() { return Font{"Liberation Sans", 16, true}; }
 };

@@ -155,6 +155,38 @@ TEST(DrawPlot, FlatAndSmallCurvesShowInsideTheFrame) {
   }
 }
 
+// The formula text is drawn smoothed, in the font of its line widths: grey edge pixels,
+// and every blank between two tokens keeps a white column, so "(- C1 G1 L1 ) s ^ 2"
+// does not run together.
+TEST(DrawPlot, FormulaTextIsSmoothedAndKeepsItsBlanks) {
+  PlotContext pc;
+  pc.names = {"C1", "G1", "L1"};
+  pc.numerator_texts = {" 0", " 0", " -1.0 C1 G1 L1"};
+  pc.denominator_texts = {" +1"};
+  pc.plot_type = PlotType::text;
+  QImage img = paint::make_compatible_bitmap(bitmap_size);
+  ASSERT_TRUE(draw_plot(pc, img));
+  if (const char* out = std::getenv("PLOTWIN_SCREENSHOT")) {
+    img.save(QString(out) + ".formula.png");
+    img.copy(0, 0, 200, 60).scaled(800, 240).save(QString(out) + ".formula_zoom.png");
+  }
+  // The first line, "(- C1 G1 L1 ) s ^ 2", from (10, 10).
+  int greys = 0;
+  std::vector<bool> ink(200, false);
+  for (int y = 8; y < 26; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const int g = qGray(img.pixel(x, y));
+      greys += g > 40 && g < 215;
+      if (g < 250) ink[x] = true;
+    }
+  EXPECT_GT(greys, 20);
+  // Runs of ink separated by white columns: "(-", "C1", "G1", "L1", ")", "s", "^", "2",
+  // at least (a glyph may break into more runs, never fewer).
+  int runs = 0;
+  for (int x = 1; x < 200; ++x) runs += ink[x] && !ink[x - 1];
+  EXPECT_GE(runs, 8);
+}
+
 TEST(DrawPlot, PhaseAndDelayLabels) {
   using paint::HAlign;
   using paint::VAlign;
@@ -282,15 +314,15 @@ TEST(DrawPlot, RefusalLeavesTheBitmap) {
   EXPECT_EQ(r.text, "Bad frequency limits !");
   EXPECT_EQ(img, before);
 
-  // The text view replaces the whole picture: black text on white, no curve left.
+  // The text view replaces the whole picture: black (smoothed) text on white, no curve left.
   pc.plot_type = PlotType::text;
   EXPECT_TRUE(draw_plot(pc, img));
   int black = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       QRgb c = img.pixel(x, y) & 0xFFFFFF;
-      ASSERT_TRUE(c == 0 || c == 0xFFFFFF) << x << ", " << y;
-      black += c == 0;
+      ASSERT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << ", " << y;
+      black += qGray(c) < 128;
     }
   EXPECT_GT(black, 20);
 }

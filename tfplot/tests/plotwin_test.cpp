@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <fstream>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -91,13 +92,13 @@ TEST_F(PlotwinTest, StartShowsTheTextAndTheGridOfTheFile) {
   EXPECT_FALSE(grid()->radians_box()->isChecked());
   EXPECT_EQ(grid()->hertz_box()->geometry(), QRect(208, 2, 13, 13));
   EXPECT_EQ(grid()->radians_box()->geometry(), QRect(208, 20, 13, 13));
-  // The text view is drawn: black text on white.
+  // The text view is drawn: dark (smoothed) text on white.
   QImage text = painted();
   ASSERT_FALSE(text.isNull());
   EXPECT_EQ(text.size(), view()->size());
   int black = 0;
   for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 200; ++x) black += text.pixelColor(x, y) == Qt::black;
+    for (int x = 0; x < 200; ++x) black += qGray(text.pixel(x, y)) < 128;
   EXPECT_GT(black, 20);
   // The menus, with their captions and numbers.
   QStringList captions;
@@ -298,6 +299,22 @@ TEST_F(PlotwinTest, SaveWritesTheEditedValues) {
   EXPECT_EQ(app.plot_window()->windowTitle(), "TRAGRF - copy.grf");
   ASSERT_TRUE(read_grf(again, other));
   EXPECT_EQ(again.values[0], 47);
+  // A name typed without an extension gets ".grf", which the Open dialog's filter shows.
+  app.save_dialog = [&] { return QString::fromStdString((dir / "typed").string()); };
+  app.command(Plotwin::SaveAs);
+  EXPECT_EQ(pc().file_path, dir / "typed.grf");
+  EXPECT_TRUE(fs::exists(dir / "typed.grf"));
+  EXPECT_FALSE(fs::exists(dir / "typed"));
+  const QString filter = Plotwin::file_filter();
+  const QString patterns = filter.mid(filter.indexOf('(') + 1).chopped(1);
+  for (const char* name : {"typed.grf", "RC.GRF"}) {
+    bool shown = false;
+    for (const QString& pattern : patterns.split(' '))
+      shown = shown || QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+    EXPECT_TRUE(shown) << name;
+  }
+  app.save_dialog = [&] { return QString::fromStdString(other.string()); };
+  app.command(Plotwin::SaveAs);
   // Open: after the prompt, the other file; Cancel in the dialog changes nothing.
   app.open_dialog = [] { return QString(); };
   app.command(Plotwin::Open);
