@@ -191,9 +191,11 @@ TEST(NetlistFiles, WrittenBeforeAnythingStarts) {
   doc.file_path = (dir / "missing" / "rc.sch").string();
   EXPECT_FALSE(write_crc_netlist(doc, {}, &error));
   EXPECT_NE(error.find("Cannot write the netlist"), std::string::npos);
+  // A comma in the path is no obstacle: the analyser splits at the last two.
+  doc.elements[1]->values[0] = 1;
   doc.file_path = (dir / "a,b.sch").string();
-  EXPECT_FALSE(write_crc_netlist(doc, {}, &error));
-  EXPECT_FALSE(std::filesystem::exists(dir / "a,b.CRC"));
+  EXPECT_EQ(write_crc_netlist(doc, {}, &error), (dir / "a,b.CRC").string() + ",0,0");
+  EXPECT_TRUE(std::filesystem::exists(dir / "a,b.CRC"));
 }
 
 TEST(NetlistFiles, MissingCommandFileGivesNoCommandPart) {
