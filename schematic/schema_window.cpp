@@ -159,10 +159,10 @@ void SchemaWindow::build_menu() {
   QMenu* get = bar->addMenu("&Get");
   for (int kind : {kConductance, kCapacitor, kInductor, kVoltageSource, kCurrentSource, kOpAmp, kVCVS, kCCCS, kCCVS,
                    kVCCS, kTransformer, kMutualInductance, kBjtNpn, kBjtPnp, kMosN, kMosP, kBattery})
-    add(get, GetFirst + kind, std::string(kind_info(kind).menu_text).c_str());
+    add(get, int{GetFirst} + kind, std::string(kind_info(kind).menu_text).c_str());
   get->addSeparator();
-  add(get, GetFirst + kOutputMarker, "V out ");
-  add(get, GetFirst + kGround, "Gnd");
+  add(get, int{GetFirst} + kOutputMarker, "V out ");
+  add(get, int{GetFirst} + kGround, "Gnd");
   add_bar(Wire, "&Wire");
   QMenu* modify = bar->addMenu("&Modify");
   add(modify, Cut, "Cu&t\tCtrl+X");
