@@ -134,8 +134,8 @@ TEST(AboutBoxTest, EveryLineFitsItsText) {
   for (const QString& line : AboutBox::text().split('\n'))
     EXPECT_LE(fm.horizontalAdvance(line), text->contentsRect().width()) << line.toStdString();
   EXPECT_LE(fm.lineSpacing() * 5, text->contentsRect().height());
-  // For a person to look at: SUITE_TEST_PICTURES names a folder for the tests' pictures.
-  if (const char* d = std::getenv("SUITE_TEST_PICTURES")) box.grab().save(QString(d) + "/about.png");
+  // For a person to look at (written only when SCHEMA_SCREENSHOT names a file).
+  if (const char* out = std::getenv("SCHEMA_SCREENSHOT")) box.grab().save(QString(out) + ".about.png");
 }
 
 TEST(ApproximationDialogTest, ShowsTheProfileAndGivesTheMode) {
