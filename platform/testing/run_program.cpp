@@ -81,14 +81,16 @@ std::optional<fs::path> find_on(const std::string& name, const char* path) {
   return std::nullopt;
 }
 
-// The test's environment with `extra` set over it.
-std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& extra) {
+// The test's environment with `extra` set over it and `unset` left out.
+std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& extra,
+                                          const std::vector<std::string>& unset) {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
     bool replaced = false;
     for (const auto& [n, v] : extra) replaced = replaced || n == name;
+    for (const auto& n : unset) replaced = replaced || n == name;
     if (!replaced) env.push_back(std::move(entry));
   }
   for (const auto& [n, v] : extra) env.push_back(n + "=" + v);
@@ -119,8 +121,10 @@ std::optional<fs::path> find_program(const std::string& name) { return find_on(n
 RunResult run(const Command& command) {
   RunResult r;
   if (command.argv.empty()) return r;
-  std::vector<std::string> env = environment_with(command.env);
+  std::vector<std::string> env = environment_with(command.env, command.unset);
   const char* path = std::getenv("PATH");
+  for (const auto& n : command.unset)
+    if (n == "PATH") path = nullptr;
   for (const auto& [n, v] : command.env)
     if (n == "PATH") path = v.c_str();
   // A relative path is taken from the program's own folder, as the system will.

@@ -21,6 +21,8 @@ struct Command {
   std::vector<std::string> argv{};
   // Set in the program's environment (over the test's own); the rest is inherited.
   std::vector<std::pair<std::string, std::string>> env{};
+  // Left out of the program's environment.
+  std::vector<std::string> unset{};
   // The working folder; empty: the test's own.
   std::filesystem::path folder{};
   // Standard input.

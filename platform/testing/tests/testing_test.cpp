@@ -54,6 +54,8 @@ TEST(Run, ArgumentsEnvironmentFolderAndInputAsGiven) {
   EXPECT_EQ(r.out, "inherited added x y\n" + fs::canonical(dir.path()).string() + "\ntyped\n");
   r = run({.argv = {"sh", "-c", "echo $SUITE_KIT_BASE"}, .env = {{"SUITE_KIT_BASE", "over"}}});
   EXPECT_EQ(r.out, "over\n");
+  r = run({.argv = {"sh", "-c", "echo ${SUITE_KIT_BASE-unset}"}, .unset = {"SUITE_KIT_BASE"}});
+  EXPECT_EQ(r.out, "unset\n");
   EXPECT_EQ(std::getenv("SUITE_KIT_BASE"), std::string("inherited"));
 }
 

@@ -1,5 +1,5 @@
-// The stand-in for the Windows drawing calls, checked pixel by pixel on images.
-#include "schematic/paint_context.h"
+// The drawing wrapper: pixel rules of lines and shapes, inverting raster ops, selections, clips and the four ways of opening.
+#include "platform/win/paint_context.h"
 
 #include <gtest/gtest.h>
 
