@@ -6,7 +6,9 @@ namespace host::testing {
 Screen::Screen(const pc::Machine& m)
     : rows(text_rows(m)),
       memory(m.screen().memory(), m.screen().memory() + m.screen().memory_size()),
-      columns(m.screen().columns()) {}
+      columns(m.screen().columns()),
+      pixels(screen_pixels(m)),
+      texts(graphics_texts(m)) {}
 
 std::string Screen::text(int column, int row, int length) const {
   return rows.at(std::size_t(row - 1)).substr(std::size_t(column - 1), std::size_t(length));
@@ -22,7 +24,21 @@ uint8_t Screen::ch(int column, int row) const {
   return memory.at((std::size_t(row - 1) * std::size_t(columns) + std::size_t(column - 1)) * 2);
 }
 
-Session::Session(std::string_view script, pc::Config config) : machine_(std::move(config)), host_(script) {
+std::string Screen::text_at(int x, int y) const {
+  std::string t;
+  for (const auto& r : texts)
+    if (r.x == x && r.y == y) t = r.text;
+  return t;
+}
+
+bool Screen::has_text(const std::string& t, int x, int y, int colour) const {
+  for (const auto& r : texts)
+    if (r.text == t && (x < 0 || r.x == x) && (y < 0 || r.y == y) && (colour < 0 || r.colour == colour)) return true;
+  return false;
+}
+
+Session::Session(std::string_view script, pc::Config config, pc::Clock clock)
+    : machine_(std::move(config), clock), host_(script) {
   machine_.set_host(&host_);
   host_.on_snap = [this](pc::Machine& m, const std::string& name) {
     if (on_snap) on_snap(name);
@@ -35,6 +51,14 @@ int Session::run(const std::function<void()>& body) {
     body();
     ended = true;
     return 0;
+  });
+}
+
+int Session::run_program(const std::function<int(pc::Machine&)>& program) {
+  return pc::run(machine_, [&] {
+    int code = program(machine_);
+    ended = true;
+    return code;
   });
 }
 

@@ -6,6 +6,10 @@
 //   host::testing::Session s("{snap menu}{Down}{Enter}", host::testing::drive_c(dir.path()));
 //   s.run([&] { result = do_menu(&menu); });
 //   EXPECT_EQ(s.snaps.at("menu").text(5, 3, 8), " E1     ");
+//
+//   host::testing::Session p("{snap start}{Esc}", {}, pc::Clock(pc::Clock::Kind::Virtual));
+//   EXPECT_EQ(p.run_program([&](pc::Machine& m) { return waveform(m, args); }), 0);
+//   EXPECT_TRUE(p.snaps.at("start").has_text("Time", 10, 20));
 #pragma once
 
 #include <cstdint>
@@ -22,11 +26,14 @@
 
 namespace host::testing {
 
-// The text screen as a test sees it: rows of characters and the cells' attributes.
+// The screen as a test sees it: the text screen's rows and cells, the display's pixels,
+// and in a graphics mode the texts drawn.
 struct Screen {
   std::vector<std::string> rows;  // the rows of code page 437 bytes
   std::vector<uint8_t> memory;    // 2 bytes a cell, as text memory
   int columns = 80;
+  pc::Frame pixels;                         // 0xFFRRGGBB, as the host shows them
+  std::vector<pc::gfx::TextRecord> texts;  // in drawing order (graphics modes)
 
   Screen() = default;
   explicit Screen(const pc::Machine& m);
@@ -35,15 +42,23 @@ struct Screen {
   std::string row(int r) const;
   uint8_t attr(int column, int row) const;
   uint8_t ch(int column, int row) const;
+  // The pixel at (x, y), 0-based.
+  uint32_t at(int x, int y) const { return pixels.at(x, y); }
+  // The text drawn last at (x, y) (it covers any drawn there before), or "".
+  std::string text_at(int x, int y) const;
+  // Whether `text` was drawn, at (x, y) and in `colour` where they are given (not -1).
+  bool has_text(const std::string& text, int x = -1, int y = -1, int colour = -1) const;
 };
 
 class Session {
  public:
-  explicit Session(std::string_view script, pc::Config config = {});
+  explicit Session(std::string_view script, pc::Config config = {}, pc::Clock clock = {});
 
   // Runs `body` as the program (it may end early when the script runs out); returns the
   // program's exit code as pc::run gives it.
   int run(const std::function<void()>& body);
+  // Runs a program's main on the machine: its exit code as pc::run gives it.
+  int run_program(const std::function<int(pc::Machine&)>& program);
 
   pc::Machine& machine() { return machine_; }
   HeadlessHost& host() { return host_; }
