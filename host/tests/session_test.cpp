@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/conio.h"
+#include "platform/pc/gfx/graphics.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -47,6 +48,34 @@ TEST(Session, EndsWhenTheScriptRunsOutAndReadsDriveC) {
   });
   EXPECT_TRUE(found);
   EXPECT_FALSE(s.ended);
+}
+
+TEST(Session, GraphicsSnapshotsHoldPixelsAndDrawnTexts) {
+  Session s("{snap plot}x");
+  int code = s.run_program([](pc::Machine& m) {
+    pc::gfx::Graphics g(m.card());
+    int driver = pc::gfx::vga, mode = pc::gfx::vga_hi;
+    g.init_graph(driver, mode);
+    g.set_color(14);
+    g.line(10, 20, 200, 20);
+    g.set_color(11);
+    g.out_text_xy(100, 100, "first");
+    g.set_color(12);
+    g.out_text_xy(100, 100, "over");  // drawn on top of the first
+    pc::getch();
+    return 3;
+  });
+  EXPECT_EQ(code, 3);
+  EXPECT_TRUE(s.ended);
+  const Screen& plot = s.snaps.at("plot");
+  EXPECT_EQ(plot.at(105, 20), pc::palette16(14));
+  EXPECT_EQ(plot.at(105, 21), pc::palette16(0));
+  EXPECT_EQ(plot.text_at(100, 100), "over");
+  EXPECT_EQ(plot.text_at(100, 101), "");
+  EXPECT_TRUE(plot.has_text("first"));
+  EXPECT_TRUE(plot.has_text("first", 100, 100, 11));
+  EXPECT_FALSE(plot.has_text("first", 100, 100, 12));
+  EXPECT_FALSE(plot.has_text("over", 101));
 }
 
 TEST(Session, PatternFillsTheScreen) {
