@@ -78,7 +78,7 @@ TEST(TransferFunction, InductorAloneIsFirstOrder) {
   ASSERT_EQ(tf.N, 1);
   ExpectPoly(tf.DEN, {1, 1000}, 1e-5, "DEN");
   EXPECT_NEAR(tf.NUM[0], 1, 1e-6);  // s / (s + R/L)
-  EXPECT_NEAR(tf.NUM[1], 0, 1e-7 * tf.DEN[1] * 1000);
+  EXPECT_NEAR(tf.NUM[1], 0, 1e-7 * tf.DEN[1]);
 }
 
 TEST(TransferFunction, SourceWithOutputResistanceIsReferredToOneVolt) {
