@@ -254,19 +254,15 @@ TEST_F(CktFile, SaveAsksForAValidNameAndBeforeOverwriting) {
   EXPECT_EQ(SAVE_USER_NETWORK(other, esc), 1);
 }
 
-TEST_F(CktFile, SaveIntoAnUnwritableFolderShowsCantOpen) {
-  fs::create_directories("ro");
-  fs::current_path("ro");
-  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+TEST_F(CktFile, SaveThatCannotBeWrittenShowsCantOpen) {
+  fs::create_directories("AMP.CKT");  // a folder of that name: the file cannot be created
   Circuit c = Sample();
   RecordingScreen s;
-  s.answers = {"AMP"};
-  const int result = SAVE_USER_NETWORK(c, s);
-  fs::permissions(".", fs::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  EXPECT_EQ(result, 0);
+  s.answers = {"AMP", "Y"};
+  EXPECT_EQ(SAVE_USER_NETWORK(c, s), 0);
   ASSERT_EQ(s.boxes.size(), 1u);
   EXPECT_EQ(s.boxes[0].text, "Can't open AMP.CKT.");
+  EXPECT_TRUE(fs::is_directory("AMP.CKT"));
 }
 
 TEST_F(CktFile, FatalErrorSavesTheRescueFile) {
@@ -280,7 +276,6 @@ TEST_F(CktFile, FatalErrorSavesTheRescueFile) {
             "\nfailure allocating g in dc_analysis()\nNetwork saved as ZEKO.CKT.\nNow exiting to system.");
   EXPECT_TRUE(s.boxes.empty());
 
-  fs::create_directories("ZEKO.CKT.d");
   fs::remove("ZEKO.CKT");
   fs::create_directories("ZEKO.CKT");  // a folder in the way: the write fails
   RecordingScreen f;
