@@ -184,3 +184,76 @@ TEST(LinearSolver, SolvesInvertsAndRefusesSingularMatrices) {
 
 }  // namespace
 }  // namespace zeko
+
+namespace zeko {
+namespace {
+
+// A CCII+ transimpedance stage: 1 V through 1 k into x, y on a divider, 2 k at z.
+Circuit ConveyorStage(const char* type, int level) {
+  Circuit c = MakeCircuit({{"VS", 1, 0, -1, -1, 1},
+                           {"RES", 1, 2, -1, -1, 1000},
+                           {"RES", 1, 4, -1, -1, 3000},
+                           {"RES", 4, 0, -1, -1, 1000},
+                           {type, 2, 4, 3},
+                           {"RES", 3, 0, -1, -1, 2000}});
+  c.ML.CC = static_cast<int16_t>(level);
+  return c;
+}
+
+std::vector<std::pair<float, float>> DcPage(Circuit c) {
+  RecordingScreen s;
+  EXPECT_EQ(DC_ANALYSIS(c, s), 1) << s.AllText();
+  return s.dc;
+}
+
+void ExpectSamePage(const std::vector<std::pair<float, float>>& got, const std::vector<std::pair<float, float>>& want,
+                    double rel, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 1; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, rel * std::fabs(want[i].first) + 1e-6) << what << ", device " << i;
+    EXPECT_NEAR(got[i].second, want[i].second, rel * std::fabs(want[i].second) + 1e-9) << what << ", device " << i;
+  }
+}
+
+TEST(ConveyorLevels, OffsetLevelsAgreeWithTheIdealConveyorWhenTheOffsetsVanish) {
+  for (const char* type : {"CC", "CCII-", "CCI+"}) {
+    const auto ideal = DcPage(ConveyorStage(type, 1));
+    ASSERT_EQ(ideal.size(), 7u);
+    // 0.75 mA into x; CCI+ also draws it at y, which takes y to -2 V and x's current to 3 mA.
+    const double vz = std::string(type) == "CCII-" ? 1.5 : std::string(type) == "CCI+" ? -6 : -1.5;
+    EXPECT_NEAR(ideal[6].first, vz, 1e-4) << type;
+    // Level 2 without offsets is the ideal conveyor.
+    Circuit level2 = ConveyorStage(type, 2);
+    WRITE_CURRENT_CONVEYOR(level2, 50, 10000, 3, 4.5f, 0, 0, 0);
+    ExpectSamePage(DcPage(level2), ideal, 1e-4, std::string(type) + " level 2");
+    // Level 4 without offsets is level 3, and both approach the ideal conveyor as Rx
+    // shrinks and Ry, Rz grow (1 ohm against the 1 k source: 0.1 %, more where the CCI+
+    // feeds its y current back into the divider).
+    Circuit level3 = ConveyorStage(type, 3), level4 = ConveyorStage(type, 4);
+    WRITE_CURRENT_CONVEYOR(level3, 1, 1e4f, 1e4f, 4.5f, 0, 0, 0);
+    WRITE_CURRENT_CONVEYOR(level4, 1, 1e4f, 1e4f, 4.5f, 0, 0, 0);
+    const auto three = DcPage(level3);
+    // (Ry and Rz of 10 Gohm beside unit resistors cost single precision some digits.)
+    ExpectSamePage(DcPage(level4), three, 1e-3, std::string(type) + " level 4");
+    ExpectSamePage(three, ideal, 5e-3, std::string(type) + " level 3");
+  }
+}
+
+TEST(ConveyorLevels, OffsetVoltageAndBiasCurrentsShiftTheOutput) {
+  // Level 2: x follows y + EOS, and the x bias current is drawn through the x input.
+  Circuit c = ConveyorStage("CC", 2);
+  WRITE_CURRENT_CONVEYOR(c, 50, 10000, 3, 4.5f, 1000, 0, 0);  // 1 mV, no bias
+  const auto page = DcPage(c);
+  const double vy = 0.25, vx = vy + 1e-3, ix = (1 - vx) / 1000;
+  EXPECT_NEAR(page[2].first, 1 - vx, 1e-6);
+  EXPECT_NEAR(page[6].first, -2000 * ix, 1e-4);  // the offset moves it by 2 mV
+
+  Circuit b = ConveyorStage("CC", 2);
+  WRITE_CURRENT_CONVEYOR(b, 50, 10000, 3, 4.5f, 0, 1000, 0);  // 1 uA drawn at x
+  const auto biased = DcPage(b);
+  EXPECT_NEAR(biased[2].second, (1 - vy) / 1000, 1e-8);
+  EXPECT_NEAR(biased[6].first, -2000 * ((1 - vy) / 1000 - 1e-6), 1e-4);
+}
+
+}  // namespace
+}  // namespace zeko
