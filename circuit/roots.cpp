@@ -65,6 +65,8 @@ FCOMPLEX CSQRT(FCOMPLEX z) {
 int LAGUER(const std::vector<FCOMPLEX>& a, int m, FCOMPLEX* x, float eps, int polish) {
   constexpr float kEpss = 6e-8f;
   constexpr int kMaxIterations = 100;
+  constexpr int kCycleBreak = 10;
+  constexpr float kFraction[10] = {0.5f, 0.25f, 0.75f, 0.13f, 0.38f, 0.62f, 0.88f, 1.0f, 0.5f, 0.25f};
   for (int iter = 1; iter <= kMaxIterations; ++iter) {
     FCOMPLEX b = a[m];
     float err = CABS(b);
@@ -91,7 +93,12 @@ int LAGUER(const std::vector<FCOMPLEX>& a, int m, FCOMPLEX* x, float eps, int po
                                      : RCMUL(1 + abx, COMPLEX(std::cos(float(iter)), std::sin(float(iter))));
     const FCOMPLEX x1 = CSUB(*x, dx);
     if (x->R == x1.R && x->I == x1.I) return 1;
-    *x = x1;
+    // In single precision the iteration can settle into a cycle that neither meets the
+    // rounding test nor repeats exactly: every tenth step is a fraction of the full one.
+    if (iter % kCycleBreak)
+      *x = x1;
+    else
+      *x = CSUB(*x, RCMUL(kFraction[(iter / kCycleBreak - 1) % 10], dx));
     if (!polish && CABS(dx) <= eps * CABS(*x)) return 1;
   }
   return 0;
@@ -127,32 +134,24 @@ int ZROOTS(const std::vector<FCOMPLEX>& a, int m, std::vector<FCOMPLEX>& roots, 
   return 1;
 }
 
-double POLYNOMIAL_SCALE(int n, const std::vector<double>& c) {
-  if (n <= 0 || c.empty() || c[0] == 0) return 1;
-  for (int m = n; m >= 1; --m)
-    if (c[m] != 0) return std::pow(std::fabs(c[m] / c[0]), 1.0 / m);
-  return 1;
-}
-
-int GET_ROOTS(int n, const std::vector<double>& c, std::vector<FCOMPLEX>& roots) {
-  return GET_ROOTS(n, c, roots, POLYNOMIAL_SCALE(n, c));
-}
-
-int GET_ROOTS(int n, const std::vector<double>& coefficients, std::vector<FCOMPLEX>& roots, double omega) {
+int GET_ROOTS(int n, const std::vector<double>& coefficients, std::vector<FCOMPLEX>& roots,
+              const std::vector<double>* reference) {
   if (n < 0 || coefficients.size() < static_cast<std::size_t>(n + 1)) return 0;
   std::vector<float> c = Allocate<float>(n + 1, "failure allocating poly in get_roots()");
   for (int k = 0; k <= n; ++k) c[k] = static_cast<float>(coefficients[k]);
-  // Compare the terms |c[k]| omega^(n-k) in logarithms: omega^n may overflow.
-  const double logOmega = omega > 0 && std::isfinite(omega) ? std::log(omega) : 0.0;
-  auto logTerm = [&](int k) {
-    return c[k] == 0 ? -std::numeric_limits<double>::infinity()
-                     : std::log(std::fabs(double(c[k]))) + (n - k) * logOmega;
+  // Each power is compared with the same power of the denominator, so the test does
+  // not depend on the frequency scale nor on how the coefficients grow with degree.
+  const bool compare = reference && reference->size() >= static_cast<std::size_t>(n + 1);
+  double gain = 0;
+  if (compare)
+    for (int k = 0; k <= n; ++k)
+      if ((*reference)[k] != 0) gain = std::max(gain, std::fabs(double(c[k]) / (*reference)[k]));
+  auto negligible = [&](int k) {
+    if (c[k] == 0) return true;
+    return compare && std::fabs(double(c[k])) < kNegligibleCoefficient * gain * std::fabs((*reference)[k]);
   };
-  double largest = -std::numeric_limits<double>::infinity();
-  for (int k = 0; k <= n; ++k) largest = std::max(largest, logTerm(k));
-  const double negligible = largest + std::log(kNegligibleTerm);
   int first = 0;
-  while (first <= n && (c[first] == 0 || logTerm(first) < negligible)) ++first;
+  while (first <= n && negligible(first)) ++first;
   const int degree = n - first;
   roots.assign(std::max(degree, 0) + 1, FCOMPLEX{});
   if (degree <= 0) return 0;
@@ -189,7 +188,7 @@ int ShowRootsOf(ZekoScreen& screen, std::string_view title, const std::vector<do
   } catch (const std::bad_alloc&) {
     throw FatalError(message);
   }
-  const int k = GET_ROOTS(tf.N, poly, roots, POLYNOMIAL_SCALE(tf.N, tf.DEN));
+  const int k = GET_ROOTS(tf.N, poly, roots, &tf.DEN);
   screen.ShowRoots(title, std::vector<FCOMPLEX>(roots.begin() + 1, roots.begin() + 1 + k));
   return 1;
 }

@@ -24,20 +24,16 @@ float CABS(FCOMPLEX z);
 FCOMPLEX CSQRT(FCOMPLEX z);
 FCOMPLEX RCMUL(float x, FCOMPLEX a);
 
-// Leading coefficients whose term, at the frequency `omega`, is below this fraction of
-// the largest term are rounding left-overs and are dropped (an all-pole T(s) would
-// otherwise show huge spurious zeros).
-inline constexpr double kNegligibleTerm = 1e-6;
-
-// The frequency at which the terms of a polynomial are compared: |c[m]/c[0]|^(1/m) for
-// its last non-zero coefficient c[m] (1 when there is none).  The zeros are judged at
-// the denominator's scale.
-double POLYNOMIAL_SCALE(int n, const std::vector<double>& c);
+// A numerator coefficient is a rounding left-over (an all-pole T(s) would otherwise
+// show huge spurious zeros) when it is below this fraction of the denominator's
+// coefficient of the same power times the gain scale of T(s), max |NUM[k]| / |DEN[k]|.
+inline constexpr double kNegligibleCoefficient = 1e-6;
 
 // Roots of c[0] s^n + ... + c[n]; `roots` gets entries 1..k (entry 0 unused), k the
-// degree after dropping leading coefficients that are 0 or negligible at `omega`.
-int GET_ROOTS(int n, const std::vector<double>& c, std::vector<FCOMPLEX>& roots, double omega);
-int GET_ROOTS(int n, const std::vector<double>& c, std::vector<FCOMPLEX>& roots);
+// degree after dropping leading coefficients that are exactly 0 or, when `reference`
+// (the denominator) is given, negligible against it as above.
+int GET_ROOTS(int n, const std::vector<double>& c, std::vector<FCOMPLEX>& roots,
+              const std::vector<double>* reference = nullptr);
 
 // a[0..m], constant term first; roots 1..m sorted by ascending real part.  1, or 0 when
 // an iteration did not converge.

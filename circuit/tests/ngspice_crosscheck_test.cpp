@@ -167,7 +167,8 @@ void Check(const Case& k) {
           << "at " << kFrequencies[j] << " Hz: ours " << ours << " ngspice " << theirs[j];
     }
     if (!k.pzNodes.empty()) {
-      const double scale = POLYNOMIAL_SCALE(tf.N, tf.DEN);
+      double scale = 0;
+      for (const auto& z : spice.poles) scale = std::max(scale, std::abs(z));
       RecordingScreen p, z;
       POLES(p, tf);
       ExpectSameRoots(spice.poles, p.roots, scale, "poles");

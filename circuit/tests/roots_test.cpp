@@ -57,16 +57,42 @@ TEST(Roots, LaguerreSortsByRealPart) {
 }
 
 TEST(Roots, NegligibleLeadingCoefficientsAreDropped) {
-  // Rounding left-overs in front of an all-pole numerator, at the scale of a 1 krad/s
-  // third-order denominator.
-  std::vector<double> den = {1, 2e3, 2e6, 1e9};
-  const double w = POLYNOMIAL_SCALE(3, den);
-  EXPECT_NEAR(w, 1000, 1e-9);
+  // Rounding left-overs in front of an all-pole numerator over a 1 krad/s third-order
+  // denominator; the test is the same at any frequency scale.
+  for (double w : {1.0, 1e3, 1e6}) {
+    const std::vector<double> den = {1, 2 * w, 2 * w * w, w * w * w};
+    std::vector<FCOMPLEX> r;
+    EXPECT_EQ(GET_ROOTS(3, {1e-9, -2e-8 * w, 3e-8 * w * w, 0.5 * w * w * w}, r, &den), 0) << w;
+    // Genuine zeros a few decades away are kept: a real zero at 1e4 w, a pair at 30 w.
+    EXPECT_EQ(GET_ROOTS(3, {0, 0, 1, 1e4 * w}, r, &den), 1) << w;
+    EXPECT_EQ(GET_ROOTS(3, {0, 1, 0, 1e3 * w * w}, r, &den), 2) << w;
+    EXPECT_EQ(GET_ROOTS(3, {1, 0, 0, 0}, r, &den), 3) << w;  // a high-pass keeps s^3
+    // Without a reference only exact zeros are dropped.
+    EXPECT_EQ(GET_ROOTS(3, {1e-9, -2e-8 * w, 3e-8 * w * w, 0.5 * w * w * w}, r), 3) << w;
+  }
+}
+
+TEST(Roots, LaguerreLeavesNoRootUnfound) {
+  // The tenth-order ladder of unit elements: in single precision Laguerre's iteration
+  // cycles on one deflated factor unless its cycle is broken.
+  const std::vector<double> den = {1, 2, 10, 16, 35, 42, 50, 40, 25, 10, 2};
   std::vector<FCOMPLEX> r;
-  EXPECT_EQ(GET_ROOTS(3, {1e-9, -2e-6, 3e-3, 5e8}, r, w), 0);
-  // A genuine zero a decade or five away is kept.
-  EXPECT_EQ(GET_ROOTS(3, {0, 0, 1, 1e4}, r, w), 1);
-  EXPECT_EQ(GET_ROOTS(3, {0, 1, 0, 1e9}, r, w), 2);
+  ASSERT_EQ(GET_ROOTS(10, den, r), 10);
+  for (int i = 1; i <= 10; ++i) {
+    std::complex<double> z(r[i].R, r[i].I), p = 0;
+    for (double c : den) p = p * z + c;
+    EXPECT_LT(std::abs(p), 1e-4) << z;
+    EXPECT_LT(r[i].R, 0) << z;
+  }
+}
+
+TEST(Roots, HighOrderDenominatorsKeepTheirDegree) {
+  // Binomial coefficients grow to 1.4e11 in the middle of degree 40; the leading 1 is
+  // exact and stays.
+  std::vector<double> den(41);
+  for (int k = 0; k <= 40; ++k) den[k] = std::tgamma(41.0) / (std::tgamma(k + 1.0) * std::tgamma(41.0 - k));
+  std::vector<FCOMPLEX> r;
+  EXPECT_EQ(GET_ROOTS(40, den, r, &den), 40);
 }
 
 TEST(PolesAndZeros, LcLadderHasThreePolesAndNoZeros) {
