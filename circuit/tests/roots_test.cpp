@@ -80,8 +80,12 @@ TEST(Roots, LaguerreLeavesNoRootUnfound) {
   ASSERT_EQ(GET_ROOTS(10, den, r), 10);
   for (int i = 1; i <= 10; ++i) {
     std::complex<double> z(r[i].R, r[i].I), p = 0;
-    for (double c : den) p = p * z + c;
-    EXPECT_LT(std::abs(p), 1e-4) << z;
+    double size = 0;
+    for (double c : den) {
+      p = p * z + c;
+      size = size * std::abs(z) + c;
+    }
+    EXPECT_LT(std::abs(p), 1e-5 * size) << z;
     EXPECT_LT(r[i].R, 0) << z;
   }
 }
