@@ -11,6 +11,7 @@
 #include "circuit/models.h"
 #include "circuit/nullor.h"
 #include "platform/base/files.h"
+#include "platform/base/number_text.h"
 
 namespace zeko {
 
@@ -18,15 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file's numbers: "%d", and "%g" (six significant digits), in the C locale
-// whatever the user's.  The only number texts the engine writes.
+// The file's integers ("%d"); its real numbers go through the suite's "%g" writer.
 std::string IntText(int v) { return std::to_string(v); }
 
-std::string FloatText(float v) {
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::general, 6);
-  return std::string(buf, r.ptr);
-}
+std::string FloatText(float v) { return suite::format_g(v, 6); }
 
 // The reader's conversions skip any white space, line ends included, so the file is
 // read as a sequence of blank-separated fields.
