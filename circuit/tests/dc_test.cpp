@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "circuit/allocate.h"
 #include "circuit/linear_solver.h"
 #include "circuit/tests/fixture.h"
 
@@ -154,6 +156,15 @@ TEST(RowsAndColumns, MergingKeepsNumbersContiguous) {
   EXPECT_EQ(n, (std::vector<int16_t>{0, 1, 2, 1, 0}));
   MERGE_NUMBERS(n, 1, 3);  // already one number
   EXPECT_EQ(n, (std::vector<int16_t>{0, 1, 2, 1, 0}));
+}
+
+TEST(WorkStorage, AFailedAllocationIsTheFatalErrorWithItsMessage) {
+  try {
+    Allocate<float>(std::numeric_limits<std::size_t>::max() / 2, "failure allocating g in dc_analysis()");
+    FAIL() << "no error";
+  } catch (const FatalError& e) {
+    EXPECT_STREQ(e.what(), "failure allocating g in dc_analysis()");
+  }
 }
 
 TEST(LinearSolver, SolvesInvertsAndRefusesSingularMatrices) {
