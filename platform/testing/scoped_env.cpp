@@ -15,6 +15,16 @@ ScopedEnv::~ScopedEnv() {
   else ::unsetenv(name_.c_str());
 }
 
+ScopedCurrentFolder::ScopedCurrentFolder(const std::filesystem::path& folder)
+    : old_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() {
+  std::error_code ec;
+  std::filesystem::current_path(old_, ec);
+}
+
 ScopedEnv path_with_first(const std::filesystem::path& folder) {
   const char* old = ::getenv("PATH");
   return ScopedEnv("PATH", folder.string() + (old && *old ? std::string(":") + old : std::string()));

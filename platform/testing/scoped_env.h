@@ -1,5 +1,6 @@
-// An environment variable changed for one scope, as a test changes PATH to put its stub
-// programs first: the old value (or its absence) comes back when the object ends.
+// An environment variable or the current folder changed for one scope, as a test changes
+// PATH to put its stub programs first or works in its temporary folder: the old value
+// (or its absence) comes back when the object ends.
 #pragma once
 
 #include <filesystem>
@@ -23,5 +24,17 @@ class ScopedEnv {
 
 // PATH with `folder` in front of it until the object ends.
 ScopedEnv path_with_first(const std::filesystem::path& folder);
+
+class ScopedCurrentFolder {
+ public:
+  // Throws std::filesystem::filesystem_error when `folder` cannot be entered.
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder);
+  ~ScopedCurrentFolder();
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
 
 }  // namespace suite::testing

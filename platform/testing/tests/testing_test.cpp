@@ -151,4 +151,16 @@ TEST(ScopedEnv, PutsTheOldValueOrItsAbsenceBack) {
   EXPECT_EQ(std::getenv("SUITE_KIT_VAR"), nullptr);
 }
 
+TEST(ScopedCurrentFolder, PutsTheOldFolderBack) {
+  const fs::path before = fs::current_path();
+  TempDir dir;
+  {
+    ScopedCurrentFolder in(dir.path());
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir.path()));
+    EXPECT_THROW(ScopedCurrentFolder(dir / "missing"), fs::filesystem_error);
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir.path()));
+  }
+  EXPECT_EQ(fs::current_path(), before);
+}
+
 }  // namespace
