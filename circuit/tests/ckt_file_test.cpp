@@ -8,6 +8,7 @@
 #include "circuit/ckt_file.h"
 #include "circuit/tests/fixture.h"
 #include "platform/base/files.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
 namespace zeko {
@@ -20,16 +21,11 @@ using testing::RecordingScreen;
 // Each test works in a fresh current folder (the commands use the current directory).
 class CktFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override { fs::current_path(old_); }
   static void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   static std::string Read(const std::string& name) { return suite::read_file(name).value_or("<none>"); }
   suite::testing::TempDir temp_;
   const fs::path dir_ = temp_.path();
-  fs::path old_;
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 Circuit Sample() {
