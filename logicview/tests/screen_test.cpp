@@ -11,6 +11,7 @@
 #include "logicview/program.h"
 #include "logicview/tests/trace_fixture.h"
 #include "platform/pc/display.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
 namespace logicview {
@@ -23,11 +24,6 @@ using Snap = host::testing::Screen;
 
 class WaveformScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override { fs::current_path(old_); }
   void write(const std::string& name, const std::string& bytes) { temp_.write(name, bytes); }
   // The three files of a run of two signals: CLK toggling every 100 nS, DATA going
   // high at 250 and into state 2 from 400 to 500.
@@ -53,7 +49,7 @@ class WaveformScreen : public ::testing::Test {
   Snap last;
   suite::testing::TempDir temp_;
   const fs::path dir_ = temp_.path();
-  fs::path old_;
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 uint32_t colour(int i) { return pc::palette16(i); }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/testing/session.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/pc/display.h"
 #include "vectors/generator.h"
@@ -24,11 +25,6 @@ uint32_t colour(int i) { return pc::palette16(i); }
 
 class Testvec : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override { fs::current_path(old_); }
   int run(const std::string& script, pc::Config config = {}) {
     host::testing::Session s(script, std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
     int code = s.run_program([](pc::Machine& m) { return testvec(m); });
@@ -48,7 +44,7 @@ class Testvec : public ::testing::Test {
   std::size_t remaining = 0;
   suite::testing::TempDir temp_;
   const fs::path dir_ = temp_.path();
-  fs::path old_;
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 std::string times(const std::string& key, int n) {
