@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace host {
@@ -30,6 +31,38 @@ uint8_t ascii_key_scan(int key) {
   return 0;
 }
 
+// The frame as a picture of `size`: every pixel copied a whole number of times up to at
+// least that size, then reduced by area averaging.  A row or column of the mode thus
+// always keeps most of an output row or column of its own (a one-pixel line stays a
+// line), and text stays sharper than under a plain smooth stretch.
+QImage scale_picture(const pc::Frame& f, QSize size) {
+  int kx = std::max(1, (size.width() + f.width - 1) / f.width);
+  int ky = std::max(1, (size.height() + f.height - 1) / f.height);
+  QImage big(f.width * kx, f.height * ky, QImage::Format_RGB32);
+  for (int y = 0; y < f.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(big.scanLine(y * ky));
+    const uint32_t* src = f.pixels.data() + std::size_t(y) * f.width;
+    for (int x = 0; x < f.width; ++x)
+      for (int i = 0; i < kx; ++i) row[x * kx + i] = src[x];
+    for (int j = 1; j < ky; ++j) std::memcpy(big.scanLine(y * ky + j), row, std::size_t(big.width()) * 4);
+  }
+  if (big.size() == size) return big;
+  return big.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The scan lines of an adapter's text modes: a 43-row screen of 8 x 8 cells fills 344 of
+// the EGA's 350 lines, the rest stays black on the monitor.
+int text_scan_lines(pc::Adapter a) {
+  switch (a) {
+    case pc::Adapter::Vga:
+    case pc::Adapter::Att: return 400;
+    case pc::Adapter::Ega:
+    case pc::Adapter::Mda:
+    case pc::Adapter::Hercules: return 350;
+    default: return 200;
+  }
+}
+
 }  // namespace
 
 PcWindow::PcWindow(pc::Machine& machine, QWidget* parent) : QWidget(parent), machine_(machine) {
@@ -38,6 +71,7 @@ PcWindow::PcWindow(pc::Machine& machine, QWidget* parent) : QWidget(parent), mac
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::BlankCursor);  // the PC draws its own pointer when the program shows it
+  setMinimumSize(minimum_picture);
   connect(&blink_, &QTimer::timeout, this, &PcWindow::blink_tick);
   blink_.start(kBlinkMs);
   resize(sizeHint());
@@ -48,14 +82,7 @@ PcWindow::~PcWindow() {
   if (machine_.host() == this) machine_.set_host(nullptr);
 }
 
-QSize PcWindow::sizeHint() const { return shown_size(); }
-
-QSize PcWindow::shown_size() const {
-  // The monitors showed every graphics mode on a 4:3 tube, so the 200-, 348-, 350- and
-  // 400-line modes have tall pixels; the text modes keep their true size.
-  if (machine_.in_graphics_mode()) return QSize(machine_.display_width(), machine_.display_width() * 3 / 4);
-  return QSize(machine_.display_width(), machine_.display_height());
-}
+QSize PcWindow::sizeHint() const { return default_picture; }
 
 bool PcWindow::pc_key(int key, bool keypad, uint8_t& scan, bool& grey) {
   using namespace pc::scan;
@@ -160,9 +187,14 @@ void PcWindow::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
 }
 
+int PcWindow::shown_lines() const {
+  if (machine_.in_graphics_mode()) return machine_.display_height();
+  return std::max(machine_.display_height(), text_scan_lines(machine_.config().adapter));
+}
+
 QRect PcWindow::picture_rect() const {
-  // The display keeps its proportions inside the window.
-  QSize size = shown_size();
+  // The picture stays 4:3 inside the window, centred on black.
+  QSize size(4, 3);
   size.scale(this->size(), Qt::KeepAspectRatio);
   return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
@@ -171,7 +203,7 @@ void PcWindow::move_mouse(const QPointF& pos) {
   QRect r = picture_rect();
   if (r.width() <= 0 || r.height() <= 0) return;
   int px = int((pos.x() - r.x()) * machine_.display_width() / r.width());
-  int py = int((pos.y() - r.y()) * machine_.display_height() / r.height());
+  int py = int((pos.y() - r.y()) * shown_lines() / r.height());
   machine_.mouse_from_pixel(std::clamp(px, 0, machine_.display_width() - 1),
                             std::clamp(py, 0, machine_.display_height() - 1));
   update();
@@ -211,28 +243,39 @@ void PcWindow::blink_tick() {
 
 void PcWindow::paintEvent(QPaintEvent*) {
   // Cursor: on for one tick, off for one; blinking text: on for two, off for two.
+  std::vector<uint32_t> before = std::move(frame_.pixels);
+  int before_w = frame_.width, before_h = frame_.height;
   machine_.render(frame_, (blink_ticks_ / 2) % 2 == 0, blink_ticks_ % 2 == 0);
-  painted_generation_ = machine_.screen().generation();
+  if (int lines = shown_lines(); frame_.height > 0 && frame_.height < lines) {
+    frame_.height = lines;
+    frame_.pixels.resize(std::size_t(frame_.width) * lines, 0xFF000000u);
+  }
+  painted_changes_ = machine_.display_changes();
   QPainter p(this);
   QRect r = picture_rect();
   p.fillRect(rect(), Qt::black);
-  if (frame_.width > 0) {
-    QImage img(reinterpret_cast<const uchar*>(frame_.pixels.data()), frame_.width, frame_.height,
-               frame_.width * 4, QImage::Format_RGB32);
-    p.drawImage(r, img);
-  }
+  if (frame_.width <= 0 || frame_.height <= 0 || r.isEmpty()) return;
+  // Scaling costs more than rendering: only a changed frame or size is scaled again.
+  if (picture_.size() != r.size() || frame_.width != before_w || frame_.height != before_h ||
+      frame_.pixels != before)
+    picture_ = scale_picture(frame_, r.size());
+  p.drawImage(r.topLeft(), picture_);
 }
 
 void PcWindow::repaint_if_changed() {
-  if (machine_.screen().generation() != painted_generation_ || machine_.in_graphics_mode()) update();
+  if (machine_.display_changes() != painted_changes_) update();
 }
 
-void PcWindow::idle(pc::Machine& m, const pc::Idle& idle) {
+void PcWindow::show_if_hidden() {
   if (!isVisible() && !closed_) {
     show();
     raise();
     activateWindow();
   }
+}
+
+void PcWindow::idle(pc::Machine& m, const pc::Idle& idle) {
+  show_if_hidden();
   repaint_if_changed();
   switch (idle.why) {
     case pc::Wait::Key:
@@ -240,15 +283,17 @@ void PcWindow::idle(pc::Machine& m, const pc::Idle& idle) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       break;
     case pc::Wait::Poll: {
-      uint64_t before = m.screen().generation();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       // A program that only polls would spin the processor; one that draws between its
-      // polls goes on at full speed.
-      if (m.screen().generation() == before && !m.keyboard().ready() && ++empty_polls_ > 50) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      } else if (m.keyboard().ready()) {
+      // polls (an animation) goes on at full speed.
+      uint64_t changes = m.display_changes();
+      if (changes != polled_changes_ || m.keyboard().ready()) {
         empty_polls_ = 0;
+      } else if (++empty_polls_ > 50) {
+        ++slowed_polls_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      polled_changes_ = changes;
       break;
     }
     case pc::Wait::Delay: {
@@ -268,11 +313,23 @@ void PcWindow::idle(pc::Machine& m, const pc::Idle& idle) {
   if (closed_) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::WindowClosed};
 }
 
+void PcWindow::refresh(pc::Machine&) {
+  show_if_hidden();
+  repaint_if_changed();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (closed_) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::WindowClosed};
+}
+
+void PcWindow::keep_final_screen() {
+  // Keys typed while the program ran must not take the message away unseen.
+  machine_.keyboard().flush();
+  show_if_hidden();
+  update();
+  while (!closed_ && !machine_.keyboard().ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void PcWindow::beep(pc::Machine&, int, int) { QApplication::beep(); }
 
-void PcWindow::video_mode_changed(pc::Machine&) {
-  if (!isVisible()) resize(sizeHint());
-  update();
-}
+void PcWindow::video_mode_changed(pc::Machine&) { update(); }
 
 }  // namespace host

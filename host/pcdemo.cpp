@@ -1,15 +1,28 @@
-// pcdemo: a small DOS-style program on the emulated PC, to see the hosts at work.  It
-// draws a framed screen in the manner of the suite's DOS programs and lists the keys
-// typed (BIOS word, shift state) until Esc.
+// pcdemo: a small DOS-style program on the emulated PC, to see the hosts at work.  Its
+// main screen is framed in the manner of the suite's DOS programs and lists the keys
+// typed (BIOS word, shift state) until Esc; F2 shows each graphics mode of the adapter
+// in turn, F3 asks for a number, F4 works for a few seconds without waiting for keys.
 //
-//   pcdemo                       in a window
+//   pcdemo [PAGE]                in a window; PAGE goes straight to one screen:
+//                                text, number, work, or a mode: vga, mcga, ega, ega-lo,
+//                                cga, cga-hi, hercules, att, text40, rows43, rows50
 //   SUITE_PC_SCRIPT=KEYS pcdemo  headless (the settings of host/dos_main.h)
+//   SUITE_PC_ADAPTER=hercules    another adapter (platform/pc/config.h)
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "conlib/line_input.h"
+#include "conlib/strconv.h"
 #include "host/dos_main.h"
 #include "platform/pc/conio.h"
+#include "platform/pc/gfx/graphics.h"
 
 namespace {
+
+namespace gfx = pc::gfx;
 
 void frame(int left, int top, int right, int bottom, uint8_t attr, const char* title) {
   pc::TextScreen& s = pc::machine().screen();
@@ -31,7 +44,153 @@ void frame(int left, int top, int right, int bottom, uint8_t attr, const char* t
   pc::cprintf(" %s ", title);
 }
 
-int demo() {
+// --- graphics modes -----------------------------------------------------------------------
+
+struct GraphicsPage {
+  const char* name;
+  int driver, mode;
+  const char* caption;
+};
+
+const GraphicsPage graphics_pages[] = {
+    {"vga", gfx::vga, gfx::vga_hi, "VGA 640 x 480, 16 colours"},
+    {"mcga", gfx::mcga, gfx::mcga_hi, "MCGA 640 x 480, 2 colours"},
+    {"ega", gfx::ega, gfx::ega_hi, "EGA 640 x 350, 16 colours"},
+    {"ega-lo", gfx::ega, gfx::ega_lo, "EGA 640 x 200, 16 colours"},
+    {"cga", gfx::cga, gfx::cga_c1, "CGA 320 x 200, 4 colours"},
+    {"cga-hi", gfx::cga, gfx::cga_hi, "CGA 640 x 200, 2 colours"},
+    {"hercules", gfx::hercmono, gfx::herc_mono_hi, "Hercules 720 x 348"},
+    {"att", gfx::att400, gfx::att400_hi, "AT&T 640 x 400, 2 colours"},
+};
+
+// One mode's test picture: a frame on the screen's edge, a one-pixel grid (every row and
+// column of the mode must stay visible in the window), the mode's colours as bars, a
+// circle that is round on a 4:3 monitor, and texts in the 8 x 8 font.  False when the
+// adapter has no such mode.
+bool show_graphics(const GraphicsPage& page) {
+  gfx::Graphics g(pc::machine().card());
+  int driver = page.driver, mode = page.mode;
+  g.init_graph(driver, mode);
+  if (g.graph_result() != gfx::gr::ok) return false;
+  int w = g.get_max_x() + 1, h = g.get_max_y() + 1, top = g.get_max_color();
+  g.set_color(top);
+  g.rectangle(0, 0, w - 1, h - 1);
+  // The grid: lines two pixels apart in the top left, one apart beside it.
+  int gw = w / 4, gh = h / 4;
+  for (int y = 20; y < 20 + gh; y += 2) g.line(10, y, 10 + gw, y);
+  for (int x = 20 + gw; x < 20 + 2 * gw; x += 2) g.line(x, 20, x, 20 + gh);
+  g.set_color(top > 1 ? 1 : top);
+  for (int i = 0; i < gh; i += 2) g.line(30 + 2 * gw, 20 + i, 30 + 2 * gw + gh, 20 + gh - i);
+  // Colour bars.
+  int bars = top + 1, bw = (w - 20) / bars;
+  for (int c = 0; c < bars; ++c) {
+    g.set_fill_style(gfx::solid_fill, c);
+    g.bar(10 + c * bw, h / 2, 10 + (c + 1) * bw - 2, h / 2 + h / 8);
+  }
+  g.set_color(top);
+  g.rectangle(10, h / 2, 10 + bars * bw - 2, h / 2 + h / 8);
+  int radius = std::min(w, h) / 8;
+  g.circle(w - radius - 20, 20 + radius, radius);
+  g.out_text_xy(10, h - 40, page.caption);
+  g.out_text_xy(10, h - 24, "Press a key.");
+  int k = pc::getch();
+  if (k == 0) pc::getch();
+  g.close_graph();
+  return true;
+}
+
+// --- text modes ---------------------------------------------------------------------------
+
+// A text screen of another size: the character set in a block and a line of text.
+bool show_text_mode(int mode, int rows) {
+  pc::Machine& m = pc::machine();
+  if (!m.set_video_mode(mode)) return false;
+  if (rows != 25 && !m.set_text_rows(rows)) {
+    m.set_video_mode(3);
+    return false;
+  }
+  pc::TextInfo ti = pc::gettextinfo();
+  pc::textattr(0x1F);
+  pc::clrscr();
+  pc::cprintf("%d x %d text, %d x %d pixels", ti.screenwidth, ti.screenheight, m.display_width(),
+              m.display_height());
+  int per_row = ti.screenwidth >= 80 ? 64 : 32;
+  for (int c = 0; c < 256; ++c)
+    m.screen().set_cell(3 + c % per_row, 3 + c / per_row, {uint8_t(c), uint8_t(0x10 | (c % 15 + 1))});
+  pc::gotoxy(3, 4 + 256 / per_row);
+  pc::textattr(0x70);
+  pc::cputs(" Press a key. ");
+  int k = pc::getch();
+  if (k == 0) pc::getch();
+  m.set_video_mode(3);
+  return true;
+}
+
+// --- a number prompt ----------------------------------------------------------------------
+
+// The console library's line input and number check, as the demonstrators ask for every
+// value: the number must read the same in every locale.
+void number_prompt() {
+  pc::textattr(0x1F);
+  pc::clrscr();
+  frame(1, 1, 80, 25, 0x1F, "Number prompt");
+  pc::gotoxy(5, 5);
+  pc::cputs("Resistance in kohm (0.1 to 100): ");
+  std::string text = "1";
+  double value = 0;
+  pc::setcursortype(pc::CursorType::Normal);
+  for (;;) {
+    pc::gotoxy(38, 5);
+    pc::textattr(0x70);
+    conlib::get_input(12, &text, "\x1B", "");
+    pc::textattr(0x1F);
+    if (conlib::conv_str(&text, &value, 100, 0.1, 10, 3, 0) == 0) break;
+    pc::gotoxy(5, 7);
+    pc::cputs("Out of range.");
+  }
+  pc::setcursortype(pc::CursorType::None);
+  pc::gotoxy(5, 7);
+  pc::cprintf("Read %g; as the field shows it: \"%s\"; twice that: %.3f  ", value, text.c_str(), 2 * value);
+  pc::gotoxy(5, 9);
+  pc::cputs("Press a key.");
+  pc::getch();
+}
+
+// --- long work ----------------------------------------------------------------------------
+
+// Works for a few seconds without a key wait: a bar grows cell by cell while the program
+// computes; the window keeps showing it and still closes.
+void long_work() {
+  pc::textattr(0x1F);
+  pc::clrscr();
+  pc::setcursortype(pc::CursorType::None);
+  frame(1, 1, 80, 25, 0x1F, "Long work");
+  pc::gotoxy(11, 10);
+  pc::cputs("Working, without waiting for keys...");
+  pc::textattr(0x17);
+  pc::gotoxy(11, 12);
+  for (int i = 0; i < 60; ++i) pc::putch(0xB0);
+  for (int i = 0; i < 60; ++i) {
+    pc::gotoxy(11 + i, 12);
+    pc::textattr(0x1E);
+    pc::putch(0xDB);
+    // A computation of about 40 ms that lets the window paint and answer meanwhile.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+    volatile double x = 0;
+    while (std::chrono::steady_clock::now() < until) {
+      for (int j = 0; j < 1000; ++j) x = x + j * 0.5;
+      pc::machine().keep_alive();
+    }
+  }
+  pc::textattr(0x1F);
+  pc::gotoxy(11, 14);
+  pc::cputs("Done. Press a key.");
+  pc::getch();
+}
+
+// --- the main screen ------------------------------------------------------------------------
+
+void main_screen() {
   pc::textattr(0x17);
   pc::clrscr();
   pc::setcursortype(pc::CursorType::None);
@@ -52,11 +211,11 @@ int demo() {
   pc::gotoxy(17, 7);
   pc::textattr(0x30);
   pc::cputs("Main Menu");
-  const char* items[] = {"Load a circuit", "Save a circuit", "eXit"};
+  const char* items[] = {"F2 Graphics modes", "F3 Number prompt", "F4 Long work"};
   for (int i = 0; i < 3; ++i) {
     pc::gotoxy(10, 8 + i);
     pc::textattr(i == 1 ? 0x03 : 0x30);
-    pc::cprintf("%-24s", items[i]);
+    pc::cprintf(" %-23s", items[i]);
   }
   pc::gotoxy(40, 8);
   pc::textattr(0x9E);
@@ -69,17 +228,69 @@ int demo() {
   pc::cputs("Type keys; Esc ends.");
   pc::window(40, 13, 78, 23);
   pc::textattr(0x1A);
+}
+
+int demo() {
+  pc::Machine& m = pc::machine();
+  main_screen();
   for (;;) {
-    pc::KeyEvent e = pc::machine().read_key_event();
+    pc::KeyEvent e = m.read_key_event();
     if (e.word == 0x011B) break;
+    int scan = e.word >> 8;
+    if (scan >= 0x3C && scan <= 0x3E && (e.word & 0xFF) == 0) {  // F2, F3, F4
+      pc::window(1, 1, 80, 25);
+      if (scan == 0x3C) {
+        for (const GraphicsPage& page : graphics_pages) show_graphics(page);
+      } else if (scan == 0x3D) {
+        number_prompt();
+      } else {
+        long_work();
+      }
+      main_screen();
+      continue;
+    }
     pc::cprintf("%04X shifts %02X%s\r\n", e.word, e.shift_state, e.grey ? " grey" : "");
   }
   pc::window(1, 1, 80, 25);
   return 0;
 }
 
+// A usage or start-up error as the DOS programs print theirs: on the screen, then back to
+// DOS with an exit code.
+int fail(int code, const std::string& message) {
+  pc::cputs(message);
+  pc::cputs("\r\n");
+  return code;
+}
+
+int page(std::string_view name) {
+  if (name == "text") return demo();
+  if (name == "number") {
+    number_prompt();
+    return 0;
+  }
+  if (name == "work") {
+    long_work();
+    return 0;
+  }
+  for (const GraphicsPage& p : graphics_pages)
+    if (name == p.name)
+      return show_graphics(p) ? 0 : fail(1, "pcdemo: this adapter has no " + std::string(p.caption) + " mode");
+  struct TextPage {
+    const char* name;
+    int mode, rows;
+  } text_pages[] = {{"text40", 1, 25}, {"rows43", 3, 43}, {"rows50", 3, 50}};
+  for (const TextPage& t : text_pages)
+    if (name == t.name)
+      return show_text_mode(t.mode, t.rows) ? 0 : fail(1, "pcdemo: this adapter has no " + std::string(name) + " text mode");
+  return fail(2, "usage: pcdemo [text | number | work | vga | mcga | ega | ega-lo | cga | cga-hi | hercules | att |\r\n"
+                 "               text40 | rows43 | rows50]");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return host::dos_main(argc, argv, "pcdemo", [](pc::Machine&) { return demo(); });
+  std::string name = argc > 1 ? argv[1] : "text";
+  if (argc > 2) name = "";  // one page at most
+  return host::dos_main(argc, argv, "pcdemo", [&](pc::Machine&) { return page(name); });
 }

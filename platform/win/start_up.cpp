@@ -1,9 +1,9 @@
 #include "platform/win/start_up.h"
 
-#include "platform/base/locale.h"
+#include "platform/base/start_up.h"
 
 namespace suite::win {
 
-void start_up() { suite::use_c_numeric_locale(); }
+void start_up() { suite::start_up(); }
 
 }  // namespace suite::win
