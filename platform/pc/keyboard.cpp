@@ -51,10 +51,14 @@ void Keyboard::press(uint8_t s, bool grey) {
   if (s == scan::ScrollLock && !ctrl && !grey) {
     if (!scroll_down_) state_ ^= shift::ScrollLock;
     scroll_down_ = true;
-    if (trap) trap(s, grey, state_before);
+    if (trap && trap(s, grey, state_before)) ++trapped_;
     return;
   }
-  if (trap && !(s == scan::ScrollLock && ctrl) && trap(s, grey, state_before)) return;
+  // Ctrl-Break too goes to the traps first; a trap that takes it stops the break.
+  if (trap && trap(s, grey, state_before)) {
+    ++trapped_;
+    return;
+  }
   if (s == scan::ScrollLock) {
     if (ctrl) {  // Ctrl-Break
       buffer_.clear();
