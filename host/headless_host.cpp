@@ -2,49 +2,16 @@
 
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/pc/key_layout.h"
 #include "platform/pc/png_writer.h"
 
 namespace host {
 
 namespace {
-
-struct KeyName {
-  uint8_t scan;
-  bool grey;
-};
-
-const std::map<std::string, KeyName>& key_names() {
-  using namespace pc::scan;
-  static const std::map<std::string, KeyName> names = [] {
-    std::map<std::string, KeyName> n = {
-        {"enter", {Enter, false}}, {"esc", {Esc, false}}, {"tab", {Tab, false}},
-        {"bksp", {Backspace, false}}, {"backspace", {Backspace, false}}, {"space", {Space, false}},
-        {"up", {Up, true}}, {"down", {Down, true}}, {"left", {Left, true}}, {"right", {Right, true}},
-        {"home", {Home, true}}, {"end", {End, true}}, {"pgup", {PgUp, true}}, {"pgdn", {PgDn, true}},
-        {"ins", {Ins, true}}, {"del", {Del, true}},
-        {"kp7", {Home, false}}, {"kp8", {Up, false}}, {"kp9", {PgUp, false}}, {"kp4", {Left, false}},
-        {"kp5", {Kp5, false}}, {"kp6", {Right, false}}, {"kp1", {End, false}}, {"kp2", {Down, false}},
-        {"kp3", {PgDn, false}}, {"kp0", {Ins, false}}, {"kpdot", {Del, false}},
-        {"kpplus", {KpPlus, false}}, {"kpminus", {KpMinus, false}}, {"kpstar", {KpStar, false}},
-        {"kpslash", {Slash, true}}, {"kpenter", {Enter, true}},
-        {"capslock", {CapsLock, false}}, {"numlock", {NumLock, false}},
-        {"scrolllock", {ScrollLock, false}}, {"prtsc", {KpStar, true}},
-        {"f11", {F11, false}}, {"f12", {F12, false}}};
-    for (int i = 0; i < 10; ++i) n["f" + std::to_string(i + 1)] = {uint8_t(F1 + i), false};
-    // Letters, digits and punctuation by their keys (for modifier combinations).
-    const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
-    for (int r = 0; r < 4; ++r)
-      for (int i = 0; rows[r][i]; ++i) n[std::string(1, rows[r][i])] = {uint8_t(first[r] + i), false};
-    return n;
-  }();
-  return names;
-}
 
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(uint8_t(c)));
@@ -124,11 +91,11 @@ HeadlessHost::Token HeadlessHost::parse_token(const std::string& body) {
     else break;
     rest = rest.substr(plus + 1);
   }
-  auto it = key_names().find(lower(rest));
-  if (it == key_names().end()) throw std::invalid_argument("script: unknown key {" + body + "}");
+  const pc::KeyDef* key = pc::key_named(rest);
+  if (!key) throw std::invalid_argument("script: unknown key {" + body + "}");
   t.kind = Token::Kind::Key;
-  t.scan = it->second.scan;
-  t.grey = it->second.grey;
+  t.scan = key->scan;
+  t.grey = key->grey;
   return t;
 }
 

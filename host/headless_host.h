@@ -14,6 +14,7 @@
 //   {Shift+F6} {Ctrl+Left} {Alt+Q} {Ctrl+Alt+X}     modifiers held around a key
 //   {CapsLock} {NumLock} {ScrollLock}               the lock keys (toggle their state)
 //   {CtrlBreak} {PrtSc}
+//   {A} {;} ...   any key by the name pc::key_layout() gives it (key_layout.h)
 //   {wait N}      the next N times the program waits or polls, nothing comes
 //   {time MS}     the virtual clock moves on MS milliseconds
 //   {mouse X Y}   the pointer moves to X, Y (the driver's co-ordinates)

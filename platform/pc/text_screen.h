@@ -139,7 +139,14 @@ class TextScreen {
   // Counts changes (every write, clear, scroll, and direct memory writes announced by
   // touch()) so a host can repaint only when something changed.
   uint64_t generation() const { return generation_; }
-  void touch() { ++generation_; }
+  void touch();
+  // Counts the writes of characters (not clears, scrolls or cursor moves): whether a
+  // program wrote a message since some moment.
+  uint64_t text_writes() const { return text_writes_; }
+  // Called after every change with the rectangle of cells it touched (absolute, 1-based;
+  // the whole screen for a reset or a direct memory write announced by touch()): the
+  // machine draws console text on the graphics screen and lets the host repaint.
+  std::function<void(int left, int top, int right, int bottom)> on_change;
 
  private:
   bool valid_rect(int left, int top, int right, int bottom) const;
@@ -147,6 +154,7 @@ class TextScreen {
     return (std::size_t(row - 1) * columns_ + (column - 1)) * 2;
   }
   void line_feed();
+  void changed(int left, int top, int right, int bottom, bool text);
 
   int columns_ = 80, rows_ = 25, char_height_ = 16;
   std::vector<uint8_t> memory_;
@@ -156,6 +164,7 @@ class TextScreen {
   uint8_t cursor_start_ = 14, cursor_end_ = 15;
   bool blink_ = true;
   uint64_t generation_ = 0;
+  uint64_t text_writes_ = 0;
 };
 
 // Code page 437 to UTF-8, for dumps and messages; control codes 1 to 31 give their
