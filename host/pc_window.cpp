@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
+
+#include "platform/pc/key_layout.h"
 
 namespace host {
 
@@ -16,20 +19,6 @@ namespace {
 
 // The cursor blinks every 8 display frames and blinking text every 16 at 70 Hz.
 constexpr int kBlinkMs = 114;
-
-uint8_t ascii_key_scan(int key) {
-  // The US keyboard: each printable character by the key that gives it (shifted or not).
-  static const char* rows[] = {"1234567890-=", "QWERTYUIOP[]", "ASDFGHJKL;'`", "\\ZXCVBNM,./"};
-  static const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-  static const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
-  if (key == ' ') return pc::scan::Space;
-  if (key < 32 || key > 126) return 0;
-  if (key >= 'a' && key <= 'z') key -= 32;
-  for (int r = 0; r < 4; ++r)
-    for (int i = 0; rows[r][i]; ++i)
-      if (rows[r][i] == key || shifted[r][i] == key) return uint8_t(first[r] + i);
-  return 0;
-}
 
 // The frame as a picture of `size`: every pixel copied a whole number of times up to at
 // least that size, then reduced by area averaging.  A row or column of the mode thus
@@ -85,64 +74,45 @@ PcWindow::~PcWindow() {
 QSize PcWindow::sizeHint() const { return default_picture; }
 
 bool PcWindow::pc_key(int key, bool keypad, uint8_t& scan, bool& grey) {
-  using namespace pc::scan;
-  grey = false;
-  scan = 0;
-  if (keypad) {
-    switch (key) {
-      case Qt::Key_7: case Qt::Key_Home: scan = Home; return true;
-      case Qt::Key_8: case Qt::Key_Up: scan = Up; return true;
-      case Qt::Key_9: case Qt::Key_PageUp: scan = PgUp; return true;
-      case Qt::Key_4: case Qt::Key_Left: scan = Left; return true;
-      case Qt::Key_5: case Qt::Key_Clear: scan = Kp5; return true;
-      case Qt::Key_6: case Qt::Key_Right: scan = Right; return true;
-      case Qt::Key_1: case Qt::Key_End: scan = End; return true;
-      case Qt::Key_2: case Qt::Key_Down: scan = Down; return true;
-      case Qt::Key_3: case Qt::Key_PageDown: scan = PgDn; return true;
-      case Qt::Key_0: case Qt::Key_Insert: scan = Ins; return true;
-      case Qt::Key_Period: case Qt::Key_Comma: case Qt::Key_Delete: scan = Del; return true;
-      case Qt::Key_Plus: scan = KpPlus; return true;
-      case Qt::Key_Minus: scan = KpMinus; return true;
-      case Qt::Key_Asterisk: scan = KpStar; return true;
-      case Qt::Key_Slash: scan = Slash; grey = true; return true;
-      case Qt::Key_Enter: case Qt::Key_Return: scan = Enter; grey = true; return true;
-      default: break;
-    }
-  }
-  switch (key) {
-    case Qt::Key_Escape: scan = Esc; return true;
-    case Qt::Key_Return: case Qt::Key_Enter: scan = Enter; return true;
-    case Qt::Key_Backspace: scan = Backspace; return true;
-    case Qt::Key_Tab: case Qt::Key_Backtab: scan = Tab; return true;
-    case Qt::Key_Shift: scan = LShift; return true;
-    case Qt::Key_Control: scan = Ctrl; return true;
-    case Qt::Key_Alt: case Qt::Key_AltGr: scan = Alt; return true;
-    case Qt::Key_CapsLock: scan = CapsLock; return true;
-    case Qt::Key_NumLock: scan = NumLock; return true;
-    case Qt::Key_ScrollLock: case Qt::Key_Pause: scan = ScrollLock; return true;
-    case Qt::Key_Print: case Qt::Key_SysReq: scan = KpStar; grey = true; return true;
-    case Qt::Key_Up: scan = Up; grey = true; return true;
-    case Qt::Key_Down: scan = Down; grey = true; return true;
-    case Qt::Key_Left: scan = Left; grey = true; return true;
-    case Qt::Key_Right: scan = Right; grey = true; return true;
-    case Qt::Key_Home: scan = Home; grey = true; return true;
-    case Qt::Key_End: scan = End; grey = true; return true;
-    case Qt::Key_PageUp: scan = PgUp; grey = true; return true;
-    case Qt::Key_PageDown: scan = PgDn; grey = true; return true;
-    case Qt::Key_Insert: scan = Ins; grey = true; return true;
-    case Qt::Key_Delete: scan = Del; grey = true; return true;
-    default: break;
-  }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
-    scan = uint8_t(F1 + (key - Qt::Key_F1));
-    return true;
-  }
-  if (key == Qt::Key_F11 || key == Qt::Key_F12) {
-    scan = key == Qt::Key_F11 ? F11 : F12;
-    return true;
-  }
-  scan = ascii_key_scan(key);
-  return scan != 0;
+  // Qt's keys by the PC key's name in the one keyboard layout (platform/pc/key_layout.h);
+  // the characters by the key that types them there.
+  static const std::pair<int, const char*> keypad_keys[] = {
+      {Qt::Key_7, "kp7"}, {Qt::Key_Home, "kp7"}, {Qt::Key_8, "kp8"}, {Qt::Key_Up, "kp8"},
+      {Qt::Key_9, "kp9"}, {Qt::Key_PageUp, "kp9"}, {Qt::Key_4, "kp4"}, {Qt::Key_Left, "kp4"},
+      {Qt::Key_5, "kp5"}, {Qt::Key_Clear, "kp5"}, {Qt::Key_6, "kp6"}, {Qt::Key_Right, "kp6"},
+      {Qt::Key_1, "kp1"}, {Qt::Key_End, "kp1"}, {Qt::Key_2, "kp2"}, {Qt::Key_Down, "kp2"},
+      {Qt::Key_3, "kp3"}, {Qt::Key_PageDown, "kp3"}, {Qt::Key_0, "kp0"}, {Qt::Key_Insert, "kp0"},
+      {Qt::Key_Period, "kpdot"}, {Qt::Key_Comma, "kpdot"}, {Qt::Key_Delete, "kpdot"},
+      {Qt::Key_Plus, "kpplus"}, {Qt::Key_Minus, "kpminus"}, {Qt::Key_Asterisk, "kpstar"},
+      {Qt::Key_Slash, "kpslash"}, {Qt::Key_Enter, "kpenter"}, {Qt::Key_Return, "kpenter"},
+  };
+  static const std::pair<int, const char*> named_keys[] = {
+      {Qt::Key_Escape, "esc"}, {Qt::Key_Return, "enter"}, {Qt::Key_Enter, "enter"},
+      {Qt::Key_Backspace, "bksp"}, {Qt::Key_Tab, "tab"}, {Qt::Key_Backtab, "tab"},
+      {Qt::Key_Shift, "shift"}, {Qt::Key_Control, "ctrl"}, {Qt::Key_Alt, "alt"}, {Qt::Key_AltGr, "alt"},
+      {Qt::Key_CapsLock, "capslock"}, {Qt::Key_NumLock, "numlock"}, {Qt::Key_ScrollLock, "scrolllock"},
+      {Qt::Key_Pause, "scrolllock"}, {Qt::Key_Print, "prtsc"}, {Qt::Key_SysReq, "prtsc"},
+      {Qt::Key_Up, "up"}, {Qt::Key_Down, "down"}, {Qt::Key_Left, "left"}, {Qt::Key_Right, "right"},
+      {Qt::Key_Home, "home"}, {Qt::Key_End, "end"}, {Qt::Key_PageUp, "pgup"}, {Qt::Key_PageDown, "pgdn"},
+      {Qt::Key_Insert, "ins"}, {Qt::Key_Delete, "del"}, {Qt::Key_Space, "space"},
+      {Qt::Key_F1, "f1"}, {Qt::Key_F2, "f2"}, {Qt::Key_F3, "f3"}, {Qt::Key_F4, "f4"}, {Qt::Key_F5, "f5"},
+      {Qt::Key_F6, "f6"}, {Qt::Key_F7, "f7"}, {Qt::Key_F8, "f8"}, {Qt::Key_F9, "f9"}, {Qt::Key_F10, "f10"},
+      {Qt::Key_F11, "f11"}, {Qt::Key_F12, "f12"},
+  };
+  const pc::KeyDef* def = nullptr;
+  auto find = [&](const auto& table) {
+    for (const auto& [qt, name] : table)
+      if (qt == key) return pc::key_named(name);
+    return static_cast<const pc::KeyDef*>(nullptr);
+  };
+  if (keypad) def = find(keypad_keys);
+  if (!def) def = find(named_keys);
+  // Qt gives a printable key as its character (shifted or not, letters in capitals).
+  if (!def && key > 32 && key <= 126)
+    if (auto k = pc::key_for_char(char(key))) def = k->key;
+  scan = def ? def->scan : 0;
+  grey = def ? def->grey : false;
+  return def != nullptr;
 }
 
 void PcWindow::sync_modifiers(Qt::KeyboardModifiers mods) {
