@@ -66,6 +66,15 @@ HeadlessHost::Token HeadlessHost::parse_token(const std::string& body) {
     t.b = head == "down" ? 1 : head == "up" ? 0 : 2;
     return t;
   }
+  if (head == "await") {
+    auto at = body.find_first_not_of(' ');
+    std::string rest = body.substr(at + 5);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (rest.empty()) throw std::invalid_argument("script: {await} wants a text");
+    t.kind = Token::Kind::Await;
+    t.name = rest;
+    return t;
+  }
   if (head == "snap") {
     t.kind = Token::Kind::Snap;
     t.name = words.size() > 1 ? words[1] : "";
@@ -129,8 +138,15 @@ HeadlessHost::HeadlessHost(std::string_view script) {
 
 void HeadlessHost::deliver(pc::Machine& m, const Token& t) {
   switch (t.kind) {
-    case Token::Kind::Char: m.keyboard().type(t.ch); break;
-    case Token::Kind::Key: m.keyboard().tap(t.scan, t.grey, t.modifiers); break;
+    case Token::Kind::Char:
+      m.keyboard().type(t.ch);
+      if (key_step_ms_ > 0) m.clock().advance(uint64_t(key_step_ms_));
+      break;
+    case Token::Kind::Key:
+      m.keyboard().tap(t.scan, t.grey, t.modifiers);
+      if (key_step_ms_ > 0) m.clock().advance(uint64_t(key_step_ms_));
+      break;
+    case Token::Kind::Await: break;
     case Token::Kind::Wait: pending_waits_ = t.a; break;
     case Token::Kind::Time: m.clock().advance(uint64_t(t.a)); break;
     case Token::Kind::MouseMove: m.mouse().host_move(t.a, t.b); break;
@@ -158,9 +174,25 @@ void HeadlessHost::idle(pc::Machine& m, const pc::Idle& idle) {
       --pending_waits_;
       return;
     }
-    if (next_ >= tokens_.size()) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
-    // A mouse poll with keys still waiting in the buffer gets no further key.
+    if (next_ >= tokens_.size()) {
+      ran_out_ = idle.why == pc::Wait::Key ? RanOut::KeyWait : RanOut::Poll;
+      throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
+    }
     const Token& peek = tokens_[next_];
+    if (peek.kind == Token::Kind::Await) {
+      // Not there yet: this turn passes with nothing delivered.
+      if (!screen_shows(m, peek.name)) {
+        if (++await_spent_ > await_turns) {
+          await_failed_ = peek.name;
+          throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
+        }
+        return;
+      }
+      await_spent_ = 0;
+      ++next_;
+      continue;  // an await that is met takes no turn of its own
+    }
+    // A mouse poll with keys still waiting in the buffer gets no further key.
     if ((peek.kind == Token::Kind::Char || peek.kind == Token::Kind::Key) && m.keyboard().char_ready()) return;
     const Token& t = tokens_[next_++];
     deliver(m, t);
@@ -215,6 +247,20 @@ pc::Frame screen_pixels(const pc::Machine& m) {
   pc::Frame f;
   m.render(f, true, true);
   return f;
+}
+
+bool screen_shows(const pc::Machine& m, const std::string& text) {
+  if (m.in_graphics_mode()) {
+    for (const auto& t : m.card().text_log())
+      if (t.text.find(text) != std::string::npos || pc::cp437_to_utf8(t.text).find(text) != std::string::npos)
+        return true;
+    return false;
+  }
+  for (int r = 1; r <= m.screen().rows(); ++r) {
+    std::string row = m.screen().row_text(r);
+    if (row.find(text) != std::string::npos || pc::cp437_to_utf8(row).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 const std::vector<pc::gfx::TextRecord>& graphics_texts(const pc::Machine& m) {

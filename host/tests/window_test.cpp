@@ -14,6 +14,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "host/headless_host.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/gfx/graphics.h"
 
@@ -448,7 +449,8 @@ class Xvfb : public testing::Test {
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  // The same page headless: the picture at the end (the script has run out).
+  // The same page headless: the picture at the end (when the program ended, or when it
+  // waited for a key after the script ran out: host::script_ran_out_status).
   int headless(const std::string& args, const std::string& script, const std::string& env = "") {
     std::string cmd = "env SUITE_PC_SCRIPT='" + script + "' SUITE_PC_SNAPSHOTS=" + (dir / "snaps").string() + " " +
                       env + " " + demo + " " + args + " >" + (dir / "headless.log").string() + " 2>&1";
@@ -465,7 +467,7 @@ class Xvfb : public testing::Test {
 // pcdemo's main screen in the window is the headless picture, scaled to 4:3.
 TEST_F(Xvfb, TheWindowShowsTheHeadlessPictureScaled) {
   ASSERT_EQ(window("", 1500), 0);
-  ASSERT_EQ(headless("", ""), 0);
+  ASSERT_EQ(headless("", ""), host::script_ran_out_status);
   QImage a = image(shot()), b = image(dir / "snaps" / "final.png");
   ASSERT_FALSE(a.isNull());
   ASSERT_EQ(b.size(), QSize(720, 400));
@@ -482,7 +484,7 @@ TEST_F(Xvfb, ANumberPromptReadsADecimalPointUnderAGermanLocale) {
   std::string type = "xdotool search --sync --name '^pcdemo$' windowfocus --sync >/dev/null\n"
                      "xdotool key --delay 30 BackSpace 2 period 5 Return\n";
   ASSERT_EQ(window("number", 2500, german, type), 0);
-  ASSERT_EQ(headless("number", "{Bksp}2.5{Enter}", german), 0);
+  ASSERT_EQ(headless("number", "{Bksp}2.5{Enter}", german), host::script_ran_out_status);
   QImage a = image(shot()), b = image(dir / "snaps" / "final.png");
   ASSERT_FALSE(a.isNull()) << "no picture; see " << (dir / "window.log");
   ASSERT_FALSE(b.isNull());
