@@ -19,6 +19,8 @@ namespace {
 
 // The cursor blinks every 8 display frames and blinking text every 16 at 70 Hz.
 constexpr int kBlinkMs = 114;
+// A display frame at 60 Hz.
+constexpr qint64 kFrameMs = 16;
 
 // The frame as a picture of `size`: every pixel copied a whole number of times up to at
 // least that size, then reduced by area averaging.  A row or column of the mode thus
@@ -62,6 +64,8 @@ PcWindow::PcWindow(pc::Machine& machine, QWidget* parent) : QWidget(parent), mac
   setCursor(Qt::BlankCursor);  // the PC draws its own pointer when the program shows it
   setMinimumSize(minimum_picture);
   connect(&blink_, &QTimer::timeout, this, &PcWindow::blink_tick);
+  repaint_timer_.setSingleShot(true);
+  connect(&repaint_timer_, &QTimer::timeout, this, [this] { update(); });
   blink_.start(kBlinkMs);
   resize(sizeHint());
   machine_.set_host(this);
@@ -221,6 +225,7 @@ void PcWindow::paintEvent(QPaintEvent*) {
     frame_.pixels.resize(std::size_t(frame_.width) * lines, 0xFF000000u);
   }
   painted_changes_ = machine_.display_changes();
+  since_paint_.start();
   QPainter p(this);
   QRect r = picture_rect();
   p.fillRect(rect(), Qt::black);
@@ -232,8 +237,17 @@ void PcWindow::paintEvent(QPaintEvent*) {
   p.drawImage(r.topLeft(), picture_);
 }
 
-void PcWindow::repaint_if_changed() {
-  if (machine_.display_changes() != painted_changes_) update();
+void PcWindow::repaint_if_changed(bool now) {
+  if (machine_.display_changes() == painted_changes_) return;
+  // While the program works or animates, at most one picture a display frame: scaling
+  // costs milliseconds, a program's drawing step microseconds.
+  qint64 since = since_paint_.isValid() ? since_paint_.elapsed() : kFrameMs;
+  if (now || since >= kFrameMs) {
+    repaint_timer_.stop();
+    update();
+  } else if (!repaint_timer_.isActive()) {
+    repaint_timer_.start(int(kFrameMs - since));
+  }
 }
 
 void PcWindow::show_if_hidden() {
@@ -246,7 +260,7 @@ void PcWindow::show_if_hidden() {
 
 void PcWindow::idle(pc::Machine& m, const pc::Idle& idle) {
   show_if_hidden();
-  repaint_if_changed();
+  repaint_if_changed(idle.why == pc::Wait::Key);
   switch (idle.why) {
     case pc::Wait::Key:
       empty_polls_ = 0;

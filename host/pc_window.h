@@ -10,6 +10,7 @@
 // single-threaded.  Closing the window ends the program.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QTimer>
@@ -68,10 +69,13 @@ class PcWindow : public QWidget, public pc::Host {
   void move_mouse(const QPointF& pos);
   void show_if_hidden();
   int shown_lines() const;
-  void repaint_if_changed();
+  // At once (`now`, the program waits for a key) or within a display frame.
+  void repaint_if_changed(bool now = false);
 
   pc::Machine& machine_;
   QTimer blink_;
+  QTimer repaint_timer_;
+  QElapsedTimer since_paint_;
   int blink_ticks_ = 0;
   bool closed_ = false;
   QEventLoop* delay_loop_ = nullptr;

@@ -181,7 +181,8 @@ void animation() {
   int steps = 0;
   int x = 0, y = 0;
   for (; std::chrono::steady_clock::now() - start < std::chrono::seconds(3); ++steps) {
-    double a = steps * 0.02;
+    // Half a turn a second, however fast the machine draws.
+    double a = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 3.14159;
     if (steps) g.line(320, 180, x, y);  // the old vector off
     x = 320 + int(115 * std::cos(a));
     y = 180 - int(115 * std::sin(a) * 0.75);

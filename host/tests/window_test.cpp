@@ -342,40 +342,53 @@ TEST(PcWindow, AModeChangeKeepsTheWindowAndItsPicture) {
 
 // --- long work, polls and the final screen ----------------------------------------------------
 
-// A computation that never waits for a key: the window still handles its events (here a
-// timer that looks at the window and then closes it) and the close ends the program.
+// Long work that never waits for a key: a computation that calls keep_alive, a loop that
+// only writes text, one that only draws on the card.  The window still handles its events
+// (here a timer that looks at the window and then closes it), and the close ends the
+// program at once.
 TEST(PcWindow, LongWorkLetsTheWindowPaintAndAnswerAClose) {
   app();
-  Machine m(Config{}, Clock(Clock::Kind::Real));
-  PcWindow w(m);
-  int steps = 0, seen_steps = -1;
-  QImage mid;
-  Frame mid_frame;
-  QTimer::singleShot(100, &w, [&] {
-    seen_steps = steps;
-    mid = w.grab().toImage();
-    m.render(mid_frame, true, false);
-    w.close();
-  });
-  auto start = std::chrono::steady_clock::now();
-  int code = run(m, [&]() -> int {
-    setcursortype(CursorType::None);
-    for (;;) {
-      ++steps;
-      gotoxy(1, 1);
-      cprintf("step %d", steps);
-      volatile double x = 0;
-      for (int i = 0; i < 20000; ++i) x = x + i;
-      machine().keep_alive();
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) return 99;  // never closed
-    }
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_TRUE(w.closed());
-  EXPECT_GT(seen_steps, 0);
-  EXPECT_EQ(steps, seen_steps);  // the close came during the loop and ended it at once
-  ASSERT_FALSE(mid.isNull());
-  expect_shows(mid, mid_frame, "mid-loop");
+  enum class Work { keep_alive, text_writes, card_writes };
+  for (Work work : {Work::keep_alive, Work::text_writes, Work::card_writes}) {
+    SCOPED_TRACE(int(work));
+    Machine m(Config{}, Clock(Clock::Kind::Real));
+    PcWindow w(m);
+    int steps = 0, seen_steps = -1;
+    QImage mid;
+    Frame mid_frame;
+    QTimer::singleShot(100, &w, [&] {
+      seen_steps = steps;
+      mid = w.grab().toImage();
+      m.render(mid_frame, true, false);
+      w.close();
+    });
+    auto start = std::chrono::steady_clock::now();
+    int code = run(m, [&]() -> int {
+      setcursortype(CursorType::None);
+      if (work == Work::card_writes) m.set_video_mode(0x12);
+      for (;;) {
+        ++steps;
+        if (work == Work::card_writes) {
+          m.card().fill_span(0, steps % 640, 100 + steps % 300, steps % 15 + 1);
+        } else {
+          gotoxy(1, 1);
+          cprintf("step %d", steps);
+        }
+        if (work == Work::keep_alive) {
+          volatile double x = 0;
+          for (int i = 0; i < 20000; ++i) x = x + i;
+          machine().keep_alive();
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) return 99;  // never closed
+      }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(w.closed());
+    EXPECT_GT(seen_steps, 0);
+    EXPECT_EQ(steps, seen_steps);  // the close came during the loop and ended it at once
+    ASSERT_FALSE(mid.isNull());
+    expect_shows(mid, mid_frame, "mid-loop");
+  }
 }
 
 // The window slows down a program that only polls the keyboard, but not one that draws
@@ -388,6 +401,15 @@ TEST(PcWindow, PollsAreSlowedOnlyWhileNothingChanges) {
     for (int i = 0; i < 300; ++i) {
       gotoxy(1 + i % 70, 1);
       putch('*');
+      kbhit();
+    }
+    return 0;
+  });
+  EXPECT_EQ(w.slowed_polls(), 0);
+  ASSERT_TRUE(m.set_video_mode(0x10));
+  run(m, [&] {
+    for (int i = 0; i < 300; ++i) {
+      m.card().write_pixel(i, 100, 14);
       kbhit();
     }
     return 0;
