@@ -165,6 +165,18 @@ TEST(PcWindow, QtKeysBecomeBiosKeys) {
   EXPECT_TRUE(m.bios_shift_state() & shift::CapsLock);
   QTest::keyClick(&w, Qt::Key_B);
   EXPECT_EQ(next_word(m), 0x3042);
+  QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier);  // the grey Enter
+  EXPECT_EQ(next_word(m), 0xE00D);
+  QTest::keyClick(&w, Qt::Key_Backspace);
+  EXPECT_EQ(next_word(m), 0x0E08);
+  QTest::keyClick(&w, Qt::Key_Space);
+  EXPECT_EQ(next_word(m), 0x3920);
+  QTest::keyClick(&w, Qt::Key_Colon, Qt::ShiftModifier);
+  EXPECT_EQ(next_word(m), 0x273A);
+  QTest::keyClick(&w, Qt::Key_F12);
+  EXPECT_EQ(next_word(m), 0x8600);
+  QTest::keyClick(&w, Qt::Key_Delete, Qt::KeypadModifier);  // keypad "." with Num Lock on
+  EXPECT_EQ(next_word(m), 0x532E);
   QTest::keyClick(&w, Qt::Key_Pause, Qt::ControlModifier);  // Ctrl-Break
   EXPECT_TRUE(m.keyboard().break_flag());
   EXPECT_EQ(next_word(m), 0x0000);
@@ -547,6 +559,16 @@ TEST_F(Xvfb, AStartUpErrorStaysOnViewAfterTheProgramReturned) {
   std::ifstream text(dir / "snaps" / "final.txt");
   std::string all((std::istreambuf_iterator<char>(text)), {});
   EXPECT_NE(all.find("usage: pcdemo"), std::string::npos) << all;
+}
+
+// A program that ends at a key (here Esc on pcdemo's main screen) wrote nothing after
+// its last key wait: the window closes with it, long before the picture would be taken.
+TEST_F(Xvfb, AProgramEndedByAKeyClosesTheWindow) {
+  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+  std::string type = "xdotool search --sync --name '^pcdemo$' windowfocus --sync >/dev/null\n"
+                     "sleep 0.5; xdotool key Escape\n";
+  ASSERT_EQ(window("", 20000, "", type), 0);
+  EXPECT_FALSE(fs::exists(shot()));
 }
 
 }  // namespace
