@@ -304,7 +304,6 @@ void BasicScreen::new_line() {
 
 void BasicScreen::print(std::string_view text, bool newline) {
   if (on_text()) {
-    text_->window(1, 1, text_->columns(), text_->rows());
     text_->cputs(text);
     if (newline) text_->tty_write("\n");
     return;
