@@ -86,7 +86,7 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   if (headless || !script_file.empty()) return run_headless(script, title, program);
 
   QApplication app(argc, argv);
-  suite::start_up();
+  suite::start_up();  // QApplication has just set the user's locale
   QApplication::setApplicationName(QString::fromStdString(title));
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Real));
   PcWindow w(m);

@@ -121,7 +121,7 @@ bool show_text_mode(int mode, int rows) {
               m.display_height());
   int per_row = ti.screenwidth >= 80 ? 64 : 32;
   for (int c = 0; c < 256; ++c)
-    m.screen().set_cell(3 + c % per_row, 3 + c / per_row, {uint8_t(c), uint8_t(0x10 | (c % 15 + 1))});
+    m.screen().set_cell(3 + c % per_row, 3 + c / per_row, {uint8_t(c), uint8_t(0x10 | (c % 14 + 2))});
   pc::gotoxy(3, 4 + 256 / per_row);
   pc::textattr(0x70);
   pc::cputs(" Press a key. ");
@@ -450,8 +450,9 @@ int page(std::string_view name) {
   for (const TextPage& t : text_pages)
     if (name == t.name)
       return show_text_mode(t.mode, t.rows) ? 0 : fail(1, "pcdemo: this adapter has no " + std::string(name) + " text mode");
-  return fail(2, "usage: pcdemo [text | number | work | mouse | basic | vga | mcga | ega | ega-lo | cga |\n"
-                 "               cga-hi | hercules | att | text40 | rows43 | rows50]");
+  return fail(2, "usage: pcdemo [PAGE]\n"
+                 "  PAGE: text, number, work, mouse, basic, vga, mcga, ega, ega-lo, cga, cga-hi,\n"
+                 "        hercules, att, text40, rows43, rows50");
 }
 
 }  // namespace

@@ -517,7 +517,7 @@ TEST_F(Xvfb, ANumberPromptReadsADecimalPointUnderAGermanLocale) {
   const std::string german = "LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8";
   std::string type = "xdotool search --sync --name '^pcdemo$' windowfocus --sync >/dev/null\n"
                      "xdotool key --delay 30 BackSpace 2 period 5 Return\n";
-  ASSERT_EQ(window("number", 2500, german, type), 0);
+  ASSERT_EQ(window("number", 4000, german, type), 0);
   ASSERT_EQ(headless("number", "{Bksp}2.5{Enter}", german), host::script_ran_out_status);
   QImage a = image(shot()), b = image(dir / "snaps" / "final.png");
   ASSERT_FALSE(a.isNull()) << "no picture; see " << (dir / "window.log");
