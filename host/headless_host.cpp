@@ -70,7 +70,7 @@ HeadlessHost::Token HeadlessHost::parse_token(const std::string& body) {
     auto at = body.find_first_not_of(' ');
     std::string rest = body.substr(at + 5);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    if (rest.empty()) throw std::invalid_argument("script: {await} wants a text");
+    if (rest.find_first_not_of(' ') == std::string::npos) throw std::invalid_argument("script: {await} wants a text");
     t.kind = Token::Kind::Await;
     t.name = rest;
     return t;

@@ -151,7 +151,7 @@ TEST(HeadlessHost, MousePollsDeliverNoKeyWhileKeysWait) {
 }
 
 TEST(HeadlessHost, BadScriptsAreRefused) {
-  for (const char* bad : {"{Foo}", "{wait x}", "{wait}", "abc{Enter", "{mouse 1}", "{click thumb}", "{Hyper+A}", "\x01"})
+  for (const char* bad : {"{Foo}", "{wait x}", "{wait}", "abc{Enter", "{mouse 1}", "{click thumb}", "{Hyper+A}", "\x01", "{await}", "{await  }"})
     EXPECT_THROW(HeadlessHost{bad}, std::invalid_argument) << bad;
   EXPECT_NO_THROW(HeadlessHost("{{}{Ctrl+Alt+Del}{kp5}{KpEnter}{prtsc}\n{shift+tab}"));
 }

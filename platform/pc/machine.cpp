@@ -39,7 +39,7 @@ Machine::Machine(Config config, Clock clock)
   mode_ = is_monochrome(config_.adapter) ? 7 : 3;
   screen_.reset(80, 25, char_height_for(config_.adapter, 25));
   screen_.on_bell = [this] { beep(); };
-  screen_.on_change = [this](int left, int top, int right, int bottom) { screen_changed(left, top, right, bottom); };
+  screen_.on_change = [this](const TextScreen::Change& change) { screen_changed(change); };
   card_.on_mode_set = [this] {
     if (!setting_mode_) sync_display();
   };
@@ -130,8 +130,11 @@ void Machine::reset_text_for_graphics() {
   screen_.reset(info.width / 8, info.height / height, height);
 }
 
-void Machine::screen_changed(int left, int top, int right, int bottom) {
-  if (in_graphics_mode()) draw_console_cells(left, top, right, bottom);
+void Machine::screen_changed(const TextScreen::Change& change) {
+  if (in_graphics_mode()) {
+    if (change.scroll) scroll_console(change);
+    else draw_console_cells(change.left, change.top, change.right, change.bottom);
+  }
   keep_alive();
 }
 
@@ -141,6 +144,7 @@ void Machine::draw_console_cells(int left, int top, int right, int bottom) {
   const int h = screen_.char_height();
   const int colours = card_.info().colours;
   auto colour_of = [&](const Cell& c) { return (c.attr & 0x0F) & (colours - 1); };
+  auto blank = [&](int c, int r) { return screen_.cell(c, r).ch == ' ' || screen_.cell(c, r).ch == 0; };
   left = std::max(left, 1);
   top = std::max(top, 1);
   right = std::min(right, screen_.columns());
@@ -154,19 +158,18 @@ void Machine::draw_console_cells(int left, int top, int right, int bottom) {
         for (int x = 0; x < 8; ++x)
           card_.write_pixel((c - 1) * 8 + x, (r - 1) * h + y, g && ((g[y] >> (7 - x)) & 1) ? colour : 0);
     }
-    // The log holds the row's texts as they now stand: runs of one colour, blanks
-    // trimmed.
-    card_.forget_cells(r, 1, screen_.columns(), 8);
-    for (int c = 1; c <= screen_.columns();) {
-      if (screen_.cell(c, r).ch == ' ' || screen_.cell(c, r).ch == 0) {
+    // The cells written replace what the log held there: runs of one colour, blanks
+    // trimmed, joined to the text they continue.
+    card_.forget_cells(r, left, right, 8);
+    for (int c = left; c <= right;) {
+      if (blank(c, r)) {
         ++c;
         continue;
       }
       int colour = colour_of(screen_.cell(c, r)), end = c;
-      for (int k = c + 1; k <= screen_.columns(); ++k) {
-        Cell cell = screen_.cell(k, r);
-        if (cell.ch == ' ' || cell.ch == 0) continue;
-        if (colour_of(cell) != colour) break;
+      for (int k = c + 1; k <= right; ++k) {
+        if (blank(k, r)) continue;
+        if (colour_of(screen_.cell(k, r)) != colour) break;
         end = k;
       }
       gfx::TextRecord rec;
@@ -178,10 +181,47 @@ void Machine::draw_console_cells(int left, int top, int right, int bottom) {
       rec.row = r;
       rec.column = c;
       for (int k = c; k <= end; ++k) rec.text.push_back(char(screen_.cell(k, r).ch));
-      card_.log_text(std::move(rec));
+      card_.log_cell_text(std::move(rec));
       c = end + 1;
     }
   }
+}
+
+void Machine::scroll_console(const TextScreen::Change& ch) {
+  // As the BIOS scrolls in graphics: the pixel rows of the rectangle move, the lines
+  // that come in are filled with the attribute's background colour.
+  const int h = screen_.char_height();
+  const int x1 = (ch.left - 1) * 8, x2 = ch.right * 8 - 1;
+  const int y1 = (ch.top - 1) * h, y2 = ch.bottom * h - 1;
+  const int height = ch.bottom - ch.top + 1;
+  const int fill = ((ch.attr >> 4) & 7) & (card_.info().colours - 1);
+  int lines = ch.lines;
+  if (lines >= height || -lines >= height) lines = 0;
+  auto blank_rows = [&](int from, int to) {
+    for (int y = from; y <= to; ++y) card_.fill_span(x1, x2, y, fill);
+  };
+  if (lines == 0) {
+    blank_rows(y1, y2);
+  } else {
+    const int shift = lines * h;  // > 0: up
+    if (shift > 0) {
+      for (int y = y1; y + shift <= y2; ++y) copy_pixel_row(y + shift, y, x1, x2);
+      blank_rows(y2 - shift + 1, y2);
+    } else {
+      for (int y = y2; y + shift >= y1; --y) copy_pixel_row(y + shift, y, x1, x2);
+      blank_rows(y1, y1 - shift - 1);
+    }
+  }
+  // The texts move with their rows; those that leave the rectangle are gone.
+  card_.scroll_texts_in(x1, y1, x2, y2, lines == 0 ? height * h : lines * h, lines == 0 ? 0 : lines);
+}
+
+void Machine::copy_pixel_row(int from, int to, int x1, int x2) {
+  if (x1 == 0 && x2 == card_.info().width - 1) {
+    card_.move_rows(from, to, 1);
+    return;
+  }
+  for (int x = x1; x <= x2; ++x) card_.write_pixel(x, to, card_.pixel(x, from));
 }
 
 bool Machine::set_text_rows(int rows) {

@@ -221,8 +221,10 @@ class Machine {
   void poll_host();
   void mark_key_wait() { writes_at_key_wait_ = message_writes(); }
   uint64_t message_writes() const { return screen_.text_writes() + card_.texts_logged(); }
-  void screen_changed(int left, int top, int right, int bottom);
+  void screen_changed(const TextScreen::Change& change);
   void draw_console_cells(int left, int top, int right, int bottom);
+  void scroll_console(const TextScreen::Change& change);
+  void copy_pixel_row(int from, int to, int x1, int x2);
   void reset_text_for_graphics();
   void call_print_screen(std::size_t handlers);
   void bios_print_screen();

@@ -144,9 +144,16 @@ class TextScreen {
   // program wrote a message since some moment.
   uint64_t text_writes() const { return text_writes_; }
   // Called after every change with the rectangle of cells it touched (absolute, 1-based;
-  // the whole screen for a reset or a direct memory write announced by touch()): the
-  // machine draws console text on the graphics screen and lets the host repaint.
-  std::function<void(int left, int top, int right, int bottom)> on_change;
+  // the whole screen for a direct memory write announced by touch()), and for a scroll
+  // or clear (scroll()) with its lines and fill attribute: the machine draws console
+  // text on the graphics screen and lets the host repaint.
+  struct Change {
+    int left, top, right, bottom;
+    bool scroll = false;
+    int lines = 0;  // as scroll() takes it
+    uint8_t attr = 0;
+  };
+  std::function<void(const Change&)> on_change;
 
  private:
   bool valid_rect(int left, int top, int right, int bottom) const;
@@ -154,7 +161,7 @@ class TextScreen {
     return (std::size_t(row - 1) * columns_ + (column - 1)) * 2;
   }
   void line_feed();
-  void changed(int left, int top, int right, int bottom, bool text);
+  void changed(const Change& change, bool text);
 
   int columns_ = 80, rows_ = 25, char_height_ = 16;
   std::vector<uint8_t> memory_;

@@ -334,6 +334,21 @@ void VideoCard::log_text(TextRecord record) {
   text_log_.push_back(std::move(record));
 }
 
+void VideoCard::log_cell_text(TextRecord record) {
+  if (!text_log_.empty()) {
+    TextRecord& last = text_log_.back();
+    if (record.row > 0 && last.row == record.row && !last.vertical && last.colour == record.colour &&
+        last.height == record.height && last.y == record.y &&
+        last.column + static_cast<int>(last.text.size()) == record.column) {
+      last.text += record.text;
+      last.width += record.width;
+      ++texts_logged_;
+      return;
+    }
+  }
+  log_text(std::move(record));
+}
+
 void VideoCard::forget_texts_in(int left, int top, int right, int bottom, bool whole_box) {
   std::erase_if(text_log_, [&](const TextRecord& r) {
     if (!(r.x >= left && r.x <= right && r.y >= top && r.y <= bottom)) return false;
@@ -349,6 +364,15 @@ void VideoCard::scroll_texts(int pixels) {
     if (r.row > 0) --r.row;
   }
   std::erase_if(text_log_, [](const TextRecord& r) { return r.y < 0; });
+}
+
+void VideoCard::scroll_texts_in(int left, int top, int right, int bottom, int pixels, int rows) {
+  std::erase_if(text_log_, [&](TextRecord& r) {
+    if (r.x < left || r.x > right || r.y < top || r.y > bottom) return false;
+    r.y -= pixels;
+    if (r.row > 0) r.row -= rows;
+    return r.y < top || r.y > bottom;
+  });
 }
 
 void VideoCard::forget_cells(int row, int first, int last, int cell_width) {

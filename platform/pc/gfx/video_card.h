@@ -187,6 +187,10 @@ class VideoCard {
   // The texts drawn in graphics since the last mode set or screen clear.
   const std::vector<TextRecord>& text_log() const { return text_log_; }
   void log_text(TextRecord record);
+  // A text at character cells: it joins the text just before it in the log when it
+  // continues that one on its row in the same colour (console output a character at a
+  // time makes one text).
+  void log_cell_text(TextRecord record);
   // Counts the texts ever logged (a program drew a message since some moment).
   std::uint64_t texts_logged() const { return texts_logged_; }
   // Drops the texts a rectangle painted over hides (screen coordinates): those that
@@ -197,6 +201,9 @@ class VideoCard {
   void forget_cells(int row, int first, int last, int cell_width);
   // The screen moved up by `pixels` rows (a line of cells): so do the texts.
   void scroll_texts(int pixels);
+  // A rectangle of the screen moved up by `pixels` (down when negative), `rows` lines of
+  // cells: the texts that start inside it move with it, those that leave it are gone.
+  void scroll_texts_in(int left, int top, int right, int bottom, int pixels, int rows);
   void clear_text_log() { text_log_.clear(); }
 
   // The graphics library's state on this card (graphics.h): one library per card.

@@ -367,6 +367,43 @@ TEST(TextLog, ConsoleTextInGraphicsIsDrawnInTheModesFont) {
   }
 }
 
+TEST(TextLog, ConsoleScrollingInGraphicsMovesPixelsAndTexts) {
+  Machine m;
+  ASSERT_TRUE(m.set_video_mode(0x10));  // 25 rows of 14 lines
+  auto texts = [&] {
+    std::vector<std::string> t;
+    for (const auto& r : m.card().text_log()) t.push_back(r.text + "@" + std::to_string(r.row) + "," + std::to_string(r.y));
+    return t;
+  };
+  run(m, [&] {
+    gotoxy(1, 24);
+    cputs("first");
+    m.card().write_pixel(300, 23 * 14 + 5, 9);  // a plot's dot on row 24
+    gotoxy(1, 25);
+    cputs("second\r\n");  // the line feed on the last row scrolls the screen
+    return 0;
+  });
+  EXPECT_EQ(m.card().pixel(300, 22 * 14 + 5), 9);
+  EXPECT_EQ(m.card().pixel(300, 23 * 14 + 5), 0);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first@23,308", "second@24,322"}));
+  run(m, [&] {
+    clrscr();
+    return 0;
+  });
+  EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(m.card().pixel(300, 22 * 14 + 5), 0);
+  // A window scrolls only its own columns.
+  run(m, [&] {
+    m.card().write_pixel(5, 13 * 14 + 2, 4);
+    window(40, 10, 60, 14);
+    gotoxy(1, 5);
+    cputs("in\r\n");
+    return 0;
+  });
+  EXPECT_EQ(m.card().pixel(5, 13 * 14 + 2), 4);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"in@13,168"}));
+}
+
 TEST(FinalMessage, WritesAfterTheLastKeyWaitAreNoticedAndStdoutGoesToStderrToo) {
   Machine m;
   LambdaHost h;
