@@ -94,13 +94,17 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   if (!grab.empty()) {
     std::string after = env("SUITE_PC_GRAB_AFTER");
     int ms = after.empty() ? 1000 : std::atoi(after.c_str());
-    QTimer::singleShot(ms, &w, [&w, grab] {
-      // What the screen shows of the window, as it was last painted; the widget's own
-      // rendering where the platform cannot read the screen back.
-      QPixmap shot = w.screen() ? w.screen()->grabWindow(w.winId()) : QPixmap();
-      if (shot.isNull()) shot = w.grab();
-      if (!shot.save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
-      w.close();
+    // Timed from the first picture, so that a slow start (a loaded machine, the sanitizer
+    // build) does not take the picture before the program has drawn anything.
+    QObject::connect(&w, &PcWindow::first_painted, &w, [&w, grab, ms] {
+      QTimer::singleShot(ms, &w, [&w, grab] {
+        // What the screen shows of the window, as it was last painted; the widget's own
+        // rendering where the platform cannot read the screen back.
+        QPixmap shot = w.screen() ? w.screen()->grabWindow(w.winId()) : QPixmap();
+        if (shot.isNull()) shot = w.grab();
+        if (!shot.save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
+        w.close();
+      });
     });
   }
   w.show();

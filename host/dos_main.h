@@ -16,8 +16,8 @@
 //                         screen's text and attributes, dump_screen) and NAME.png there,
 //                         and the end of the program writes final.txt and final.png
 //   SUITE_PC_GRAB         in the window: a PNG of the window as the screen shows it is
-//                         saved there after SUITE_PC_GRAB_AFTER milliseconds (default
-//                         1000) and the window is closed
+//                         saved there SUITE_PC_GRAB_AFTER milliseconds (default 1000)
+//                         after its first picture, and the window is closed
 //
 // Numbers are read and written with a decimal point whatever the user's locale
 // (suite::start_up).  In the window, a screen the program wrote after its last key wait

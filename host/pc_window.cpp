@@ -235,6 +235,10 @@ void PcWindow::paintEvent(QPaintEvent*) {
       frame_.pixels != before)
     picture_ = scale_picture(frame_, r.size());
   p.drawImage(r.topLeft(), picture_);
+  if (!painted_once_) {
+    painted_once_ = true;
+    emit first_painted();
+  }
 }
 
 void PcWindow::repaint_if_changed(bool now) {

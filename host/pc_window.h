@@ -51,6 +51,12 @@ class PcWindow : public QWidget, public pc::Host {
   // Where the 4:3 picture sits in the window.
   QRect picture_rect() const;
 
+ signals:
+  // The window painted its first picture.
+  void first_painted();
+
+ public:
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -85,6 +91,7 @@ class PcWindow : public QWidget, public pc::Host {
   uint64_t painted_changes_ = ~0ull;
   pc::Frame frame_;
   QImage picture_;
+  bool painted_once_ = false;
 };
 
 }  // namespace host

@@ -217,8 +217,8 @@ void long_work() {
     pc::gotoxy(11 + i, 12);
     pc::textattr(0x1E);
     pc::putch(0xDB);
-    // A computation of about 40 ms that lets the window paint and answer meanwhile.
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+    // A computation of about 60 ms that lets the window paint and answer meanwhile.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
     volatile double x = 0;
     while (std::chrono::steady_clock::now() < until) {
       for (int j = 0; j < 1000; ++j) x = x + j * 0.5;

@@ -462,7 +462,7 @@ TEST(PcWindow, TheFinalScreenStaysUntilAKeyOrAClose) {
 class Xvfb : public testing::Test {
  protected:
   void SetUp() override {
-    if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     dir = fs::path(testing::TempDir()) / ("xvfb_" + std::to_string(::getpid()) + "_" +
                                          testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
@@ -473,13 +473,22 @@ class Xvfb : public testing::Test {
   }
 
   // pcdemo in a window on its own X server; `inside` runs beside it there (typing keys).
-  // The exit status is pcdemo's.
+  // The exit status is pcdemo's; the picture is taken `grab_after_ms` after the window's
+  // first (SUITE_PC_GRAB_AFTER).  The server
+  // picks a free display itself (-displayfd): tests running side by side, here and in
+  // other builds, never meet on one display.
   int window(const std::string& args, int grab_after_ms, const std::string& env = "", const std::string& inside = "") {
     std::string run = "env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 SUITE_PC_GRAB=" + shot().string() +
                       " SUITE_PC_GRAB_AFTER=" + std::to_string(grab_after_ms) + " " + env + " " + demo + " " + args;
-    std::ofstream(dir / "inside.sh") << run << " & pid=$!\n" << inside << "\nwait $pid\n";
-    std::string cmd = "xvfb-run -a -s '-screen 0 1024x768x24' sh " + (dir / "inside.sh").string() + " >" +
-                      (dir / "window.log").string() + " 2>&1";
+    std::string display = (dir / "display").string();
+    std::ofstream(dir / "inside.sh")
+        << "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" << display << " 2>" << (dir / "xvfb.log").string()
+        << " &\nxvfb=$!\n"
+        << "i=0; while [ ! -s " << display << " ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+        << "export DISPLAY=:$(cat " << display << ")\n"
+        << run << " & pid=$!\n"
+        << inside << "\nwait $pid; status=$?\nkill $xvfb; wait $xvfb\nexit $status\n";
+    std::string cmd = "sh " + (dir / "inside.sh").string() + " >" + (dir / "window.log").string() + " 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -528,10 +537,10 @@ TEST_F(Xvfb, ANumberPromptReadsADecimalPointUnderAGermanLocale) {
   EXPECT_NE(all.find("Read 2.5; as the field shows it: \"2.500\"; twice that: 5.000"), std::string::npos) << all;
 }
 
-// pcdemo's long work grows a bar for about 2.4 s without waiting for a key: a picture
-// taken from the screen after 1 s shows the bar part-grown.
+// pcdemo's long work grows a bar for about 3.6 s without waiting for a key: a picture
+// taken from the screen 2 s after the window's first shows the bar part-grown.
 TEST_F(Xvfb, LongWorkIsVisibleInTheWindowWhileItRuns) {
-  ASSERT_EQ(window("work", 1000), 0);
+  ASSERT_EQ(window("work", 2000), 0);
   QImage a = image(shot());
   ASSERT_FALSE(a.isNull()) << "no picture; see " << (dir / "window.log");
   ASSERT_EQ(a.size(), PcWindow::default_picture);
@@ -548,7 +557,7 @@ TEST_F(Xvfb, LongWorkIsVisibleInTheWindowWhileItRuns) {
 // A usage error written to the screen, and the program returned at once: the window keeps
 // it on view (here until the picture is taken and the window closed), with pcdemo's exit code.
 TEST_F(Xvfb, AStartUpErrorStaysOnViewAfterTheProgramReturned) {
-  ASSERT_EQ(window("no-such-page", 1000), 2);
+  ASSERT_EQ(window("no-such-page", 1500), 2);
   ASSERT_EQ(headless("no-such-page", ""), 2);
   QImage a = image(shot()), b = image(dir / "snaps" / "final.png");
   ASSERT_FALSE(a.isNull()) << "the window closed before the picture; see " << (dir / "window.log");
