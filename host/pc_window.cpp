@@ -230,10 +230,15 @@ void PcWindow::paintEvent(QPaintEvent*) {
   QRect r = picture_rect();
   p.fillRect(rect(), Qt::black);
   if (frame_.width <= 0 || frame_.height <= 0 || r.isEmpty()) return;
-  // Scaling costs more than rendering: only a changed frame or size is scaled again.
-  if (picture_.size() != r.size() || frame_.width != before_w || frame_.height != before_h ||
-      frame_.pixels != before)
-    picture_ = scale_picture(frame_, r.size());
+  // Scaling costs more than rendering: only a changed frame or size is scaled again.  On
+  // a high-density screen the picture is made for its device pixels.
+  const qreal dpr = devicePixelRatioF();
+  const QSize target = (QSizeF(r.size()) * dpr).toSize();
+  if (picture_.size() != target || frame_.width != before_w || frame_.height != before_h ||
+      frame_.pixels != before) {
+    picture_ = scale_picture(frame_, target);
+    picture_.setDevicePixelRatio(dpr);
+  }
   p.drawImage(r.topLeft(), picture_);
   if (!painted_once_) {
     painted_once_ = true;

@@ -96,8 +96,11 @@ bool show_graphics(const GraphicsPage& page) {
   g.rectangle(10, h / 2, 10 + bars * bw - 2, h / 2 + h / 8);
   int radius = std::min(w, h) / 8;
   g.circle(w - radius - 20, 20 + radius, radius);
-  g.out_text_xy(10, h - 40, page.caption);
-  g.out_text_xy(10, h - 24, "Press a key.");
+  g.out_text_xy(10, h - 56, page.caption);
+  // Console text in a graphics mode, drawn by the BIOS in the mode's font.
+  pc::gotoxy(2, pc::gettextinfo().screenheight - 1);
+  pc::textattr(top);
+  pc::cputs("Press a key.");
   int k = pc::getch();
   if (k == 0) pc::getch();
   g.close_graph();
