@@ -56,7 +56,8 @@ class Keyboard {
   // separate blocks (arrows, Home..PgDn, Ins, Del, keypad "/" and Enter, right Ctrl
   // and Alt).  Shift, Ctrl and Alt change the shift state; Caps, Num and Scroll Lock
   // and Ins toggle their flags when they go down.  Ctrl with Scroll Lock (Ctrl-Break)
-  // empties the buffer, stores the word 0000h and raises the break flag.
+  // empties the buffer, stores the word 0000h and raises the break flag, unless a trap
+  // takes it.
   void press(uint8_t scan_code, bool grey = false);
   void release(uint8_t scan_code, bool grey = false);
   // Press and release with the given modifiers held (and released again) around it.
