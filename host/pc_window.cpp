@@ -180,7 +180,7 @@ void PcWindow::move_mouse(const QPointF& pos) {
   int py = int((pos.y() - r.y()) * shown_lines() / r.height());
   machine_.mouse_from_pixel(std::clamp(px, 0, machine_.display_width() - 1),
                             std::clamp(py, 0, machine_.display_height() - 1));
-  update();
+  schedule_paint(false);
 }
 
 static int button_number(Qt::MouseButton b) {
@@ -212,10 +212,12 @@ void PcWindow::closeEvent(QCloseEvent* e) {
 
 void PcWindow::blink_tick() {
   ++blink_ticks_;
-  update();
+  schedule_paint(false);
 }
 
 void PcWindow::paintEvent(QPaintEvent*) {
+  QElapsedTimer took;
+  took.start();
   // Cursor: on for one tick, off for one; blinking text: on for two, off for two.
   std::vector<uint32_t> before = std::move(frame_.pixels);
   int before_w = frame_.width, before_h = frame_.height;
@@ -225,7 +227,6 @@ void PcWindow::paintEvent(QPaintEvent*) {
     frame_.pixels.resize(std::size_t(frame_.width) * lines, 0xFF000000u);
   }
   painted_changes_ = machine_.display_changes();
-  since_paint_.start();
   QPainter p(this);
   QRect r = picture_rect();
   p.fillRect(rect(), Qt::black);
@@ -240,6 +241,8 @@ void PcWindow::paintEvent(QPaintEvent*) {
     picture_.setDevicePixelRatio(dpr);
   }
   p.drawImage(r.topLeft(), picture_);
+  last_paint_ms_ = took.elapsed();
+  since_paint_.start();
   if (!painted_once_) {
     painted_once_ = true;
     emit first_painted();
@@ -247,15 +250,20 @@ void PcWindow::paintEvent(QPaintEvent*) {
 }
 
 void PcWindow::repaint_if_changed(bool now) {
-  if (machine_.display_changes() == painted_changes_) return;
-  // While the program works or animates, at most one picture a display frame: scaling
-  // costs milliseconds, a program's drawing step microseconds.
-  qint64 since = since_paint_.isValid() ? since_paint_.elapsed() : kFrameMs;
-  if (now || since >= kFrameMs) {
+  if (machine_.display_changes() != painted_changes_) schedule_paint(now);
+}
+
+void PcWindow::schedule_paint(bool now) {
+  // While the program works or animates, at most one picture a display frame, and never
+  // sooner after the last than that one took: on a slow machine (or a sanitizer build)
+  // scaling a picture may take longer than a frame, and the program must still go on.
+  qint64 wait = std::max(kFrameMs, last_paint_ms_);
+  qint64 since = since_paint_.isValid() ? since_paint_.elapsed() : wait;
+  if (now || since >= wait) {
     repaint_timer_.stop();
     update();
   } else if (!repaint_timer_.isActive()) {
-    repaint_timer_.start(int(kFrameMs - since));
+    repaint_timer_.start(int(wait - since));
   }
 }
 

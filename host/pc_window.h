@@ -77,11 +77,13 @@ class PcWindow : public QWidget, public pc::Host {
   int shown_lines() const;
   // At once (`now`, the program waits for a key) or within a display frame.
   void repaint_if_changed(bool now = false);
+  void schedule_paint(bool now);
 
   pc::Machine& machine_;
   QTimer blink_;
   QTimer repaint_timer_;
-  QElapsedTimer since_paint_;
+  QElapsedTimer since_paint_;  // since the end of the last picture
+  qint64 last_paint_ms_ = 0;    // how long it took
   int blink_ticks_ = 0;
   bool closed_ = false;
   QEventLoop* delay_loop_ = nullptr;

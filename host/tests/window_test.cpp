@@ -211,13 +211,17 @@ TEST(PcWindow, WaitingForAKeyPumpsTheWindowAndClosingEndsTheProgram) {
   app();
   Machine m(Config{}, Clock(Clock::Kind::Real));
   PcWindow w(m);
-  // The close is timed from the key, so that a loaded machine that runs both timers late
-  // still types before it closes.
+  // The window closes once the program has read the key, however late a loaded machine
+  // runs the timers.
+  std::string typed;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, &w, [&] {
+    if (typed.size() == 1) w.close();
+  });
   QTimer::singleShot(20, &w, [&] {
     QTest::keyClick(&w, Qt::Key_X);
-    QTimer::singleShot(40, &w, [&] { w.close(); });
+    closer.start(10);
   });
-  std::string typed;
   int code = run(m, [&]() -> int {
     cputs("Press a key");
     typed.push_back(char(getch()));
