@@ -6,6 +6,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,6 +124,14 @@ bool Printer::write(std::string_view bytes) {
     bytes.remove_prefix(std::size_t(n));
   }
   return true;
+}
+
+bool Printer::write_page(std::string_view bytes) {
+  if (!open()) return false;
+  bool locked = child_ <= 0 && ::flock(fd_, LOCK_EX) == 0;
+  bool ok = write(bytes);
+  if (locked) ::flock(fd_, LOCK_UN);
+  return ok;
 }
 
 void Printer::close() {

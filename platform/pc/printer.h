@@ -44,6 +44,9 @@ class Printer {
   // not reach the printer.
   bool write(uint8_t byte);
   bool write(std::string_view bytes);
+  // A whole page at once: on a printer file no other program's bytes can come between
+  // (an exclusive lock on the file while it is written).
+  bool write_page(std::string_view bytes);
   // Function 01h: initialise; nothing to do for a stream.
   uint8_t initialise() { return status(); }
   // Closes the file or the program's input (the program is waited for); the next write
