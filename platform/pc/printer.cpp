@@ -1,6 +1,7 @@
 #include "platform/pc/printer.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
@@ -80,6 +81,9 @@ bool Printer::open() {
       return false;
     }
     ::shutdown(sv[0], SHUT_RD);
+    // A program that stops reading must not hang the PC: a write waits so long at most.
+    timeval bound{time_bound_ms_ / 1000, (time_bound_ms_ % 1000) * 1000};
+    ::setsockopt(sv[0], SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
     fd_ = sv[0];
     child_ = pid;
     return true;
@@ -138,6 +142,8 @@ void Printer::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (child_ > 0) {
+    // A program that stopped taking bytes is not waited for: it is ended.
+    if (broken_) ::kill(child_, SIGTERM);
     int st = 0;
     while (::waitpid(child_, &st, 0) < 0 && errno == EINTR) {
     }

@@ -35,6 +35,10 @@ class Printer {
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
+  // How long a write may wait for a printer program that takes no bytes before the
+  // printer counts as off line (default 10 s).
+  void set_time_bound(int ms) { time_bound_ms_ = ms; }
+
   // Where the default file goes (the machine keeps it in the DOS current directory).
   void set_default_file(std::filesystem::path p) { default_file_ = std::move(p); }
 
@@ -64,6 +68,7 @@ class Printer {
   int fd_ = -1;
   pid_t child_ = -1;
   bool broken_ = false;
+  int time_bound_ms_ = 10000;
 };
 
 }  // namespace pc
