@@ -10,6 +10,7 @@
 #include "host/pc_window.h"
 #include "platform/base/files.h"
 #include "platform/base/start_up.h"
+#include "platform/pc/resident.h"
 
 namespace host {
 
@@ -40,6 +41,7 @@ int run_headless(const std::string& script, const std::string& title,
     return 2;
   }
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Virtual));
+  pc::hook_resident_drivers(m);
   std::string snaps = env("SUITE_PC_SNAPSHOTS");
   if (!snaps.empty()) h->on_snap = [&](pc::Machine& mm, const std::string& name) { snapshot(mm, snaps, name); };
   std::string step = env("SUITE_PC_KEY_STEP_MS");
@@ -89,6 +91,7 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   suite::start_up();  // QApplication has just set the user's locale
   QApplication::setApplicationName(QString::fromStdString(title));
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Real));
+  pc::hook_resident_drivers(m);
   PcWindow w(m);
   std::string grab = env("SUITE_PC_GRAB");
   if (!grab.empty()) {
