@@ -876,8 +876,9 @@ TEST_F(ChipRun, ScreenshotOfThePanel) {
   EXPECT_EQ(px(431, 10), qRgb(0, 0, 0));
   EXPECT_EQ(px(21, 80), qRgb(0, 0, 0));        // the W box's left edge
   EXPECT_EQ(px(170, 80), qRgb(0, 0, 0));       // and its right edge
-  EXPECT_EQ(px(96, 110), qRgb(0, 0, 0));       // W to the ALU
-  EXPECT_EQ(px(420, 245), qRgb(0, 0, 255));    // stack to PC, blue
+  EXPECT_EQ(px(96, 100), qRgb(0, 0, 0));       // W to the ALU
+  EXPECT_EQ(px(420, 235), qRgb(0, 0, 255));    // stack to PC, blue
+  EXPECT_EQ(px(96, 112), qRgb(255, 255, 255)); // the label "ALU" over the line
   EXPECT_EQ(px(339, 200), qRgb(0, 0, 255));
   for (int y = 147; y <= 150; ++y) EXPECT_EQ(px(500, y), qRgb(0, 0, 0)) << y;  // the 4-pixel bus
   EXPECT_EQ(px(500, 146), qRgb(255, 255, 255));

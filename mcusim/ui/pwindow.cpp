@@ -67,7 +67,7 @@ PWindow::PWindow(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(panel_widget_);
   QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry().size() : QSize(640, 480);
   screen = screen.expandedTo(QSize(640, 420));
-  panel_ = QImage(640, 380, QImage::Format_RGB32);
+  panel_ = QImage(screen.width(), 380, QImage::Format_RGB32);
   make_menus();
   make_buttons();
   setFixedSize(screen.width(), screen.height() - 30);
@@ -87,6 +87,8 @@ PWindow::PWindow(QWidget* parent) : QMainWindow(parent) {
   IOw->on_hidden = [this] { activateWindow(); };
   IOw->pins_changed = [this](int port) { pins_changed(port); };
 
+  // the pop-ups never keep the program alive on their own
+  for (QWidget* p : std::initializer_list<QWidget*>{Pw, Rw, Ow, IOw}) p->setAttribute(Qt::WA_QuitOnClose, false);
   run_timer_.setInterval(0);
   connect(&run_timer_, &QTimer::timeout, this, &PWindow::slice);
   show_model_buttons();
@@ -224,13 +226,6 @@ void PWindow::paint_panel() {
                         {"I/O Reg", 520, 65},      {"A", 454, 106},          {"B", 454, 130},
                         {"RTCC Reg", 226, 186},    {"Stack Top", 400, 186},  {"Prog Counter", 372, 240},
                         {"Inst Register", 222, 240}, {"Program ROM", 295, 306}};
-    p.setPen(Qt::black);
-    for (const L& l : labels) p.drawText(QRect(l.x, l.y, 200, 18), Qt::AlignLeft | Qt::AlignTop, l.t);
-    if (core_.is12()) p.drawText(QRect(454, 154, 20, 18), Qt::AlignLeft | Qt::AlignTop, "C");
-    p.setPen(blue_colour);
-    p.drawText(QRect(518, 81, 30, 18), Qt::AlignLeft | Qt::AlignTop, "IN");
-    p.setPen(red_colour);
-    p.drawText(QRect(550, 81, 30, 18), Qt::AlignLeft | Qt::AlignTop, "OUT");
     auto line = [&](QColor c, int w, QPoint a, QPoint b) {
       p.setPen(QPen(c, w, Qt::SolidLine, Qt::FlatCap));
       p.drawLine(a, b);
@@ -248,6 +243,17 @@ void PWindow::paint_panel() {
     line(blue_colour, 2, {339, 272}, {345, 272});
     line(Qt::black, 4, {472, 125}, {600, 125});
     line(Qt::black, 4, {173, 149}, {618, 149});
+    // labels over the lines, on their own white ground as the system drew text
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(Qt::white);
+    auto text = [&](QColor c, int x, int y, const char* t) {
+      p.setPen(c);
+      p.drawText(QRect(x, y, 200, 18), Qt::AlignLeft | Qt::AlignTop, t);
+    };
+    for (const L& l : labels) text(Qt::black, l.x, l.y, l.t);
+    if (core_.is12()) text(Qt::black, 454, 154, "C");
+    text(blue_colour, 518, 81, "IN");
+    text(red_colour, 550, 81, "OUT");
   }
   red_.clear();
   RegStat(true);
@@ -791,6 +797,7 @@ void PWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
+  for (QWidget* p : std::initializer_list<QWidget*>{Pw, Rw, Ow, IOw}) p->hide();
 }
 
 }  // namespace chiprun
