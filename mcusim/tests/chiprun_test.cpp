@@ -36,6 +36,11 @@ namespace {
 namespace fs = std::filesystem;
 using mcusim::testing::TempDir;
 
+// CHIPRUN_SCREENSHOTS=DIR keeps the pictures the tests check, for a person to look at.
+void save_picture(const QImage& img, const char* name) {
+  if (const char* d = std::getenv("CHIPRUN_SCREENSHOTS")) img.save((fs::path(d) / name).string().c_str());
+}
+
 std::string bytes_of(std::initializer_list<int> b) {
   std::string s;
   for (int c : b) s.push_back(static_cast<char>(c));
@@ -576,6 +581,8 @@ TEST_F(ChipRun, TracePictureOfAPortToggling) {
   click(501);
   ASSERT_TRUE(wait_stopped());
   QImage pic = w->trace_window()->picture();
+  save_picture(pic, "trace.png");
+  save_picture(w->trace_window()->grab().toImage(), "trace_window.png");
   // RB0 is the last row of port B: baseline 15 + 3 x 15 + 30 + 7 x 15
   const int base = 15 + 45 + 30 + 105;
   // the newest 30 columns: SLEEP's sample, then 30 edges before it (red: outputs)
@@ -612,6 +619,7 @@ TEST_F(ChipRun, PinWindowDrivesAnInputTheProgramReads) {
   EXPECT_EQ(io->windowTitle(), "DEVICE IO PINS");
   EXPECT_EQ(io->size(), QSize(190, 100));
   EXPECT_EQ(io->box(105)->geometry(), QRect(142, 5, 15, 15));  // RA0
+  save_picture(io->grab().toImage(), "pins.png");
   io->box(205)->setCheckState(Qt::Checked);                   // RB3
   QTest::mouseClick(io->box(208), Qt::LeftButton);            // RB0
   QTest::mouseClick(io->e_button(1), Qt::LeftButton);
@@ -639,6 +647,7 @@ TEST_F(ChipRun, AnalogInputsOfThe16C71) {
   QTest::mouseClick(io->e_button(0), Qt::LeftButton);
   EXPECT_EQ(w->core().IN_AN[0], 200);
   EXPECT_EQ(w->core().IN_AN[3], 50);
+  save_picture(io->grab().toImage(), "pins71.png");
   // ADCON1 = 2: RA0 and RA1 analog, grey in the pin window
   w->core().RGS[136]->value = 2;
   io->refresh();
@@ -869,8 +878,7 @@ TEST_F(ChipRun, ScreenshotOfThePanel) {
   click(500);
   w->flush();
   QImage shot = w->grab().toImage();
-  const char* out = std::getenv("CHIPRUN_SCREENSHOT");
-  shot.save(out ? out : (dir.dir / "panel.png").string().c_str());
+  save_picture(shot, "panel.png");
   EXPECT_EQ(px(5, 5), qRgb(0, 128, 160));      // the top band
   EXPECT_EQ(px(157, 10), qRgb(0, 0, 0));       // its separators
   EXPECT_EQ(px(431, 10), qRgb(0, 0, 0));

@@ -364,10 +364,17 @@ void PWindow::for_each_shown(const std::function<void(PicReg&, Kind, int)>& f) {
 
 void PWindow::RegStat(bool force) {
   if (running() && !force) {
-    // keep what changed until the next frame
-    for_each_shown([this](PicReg& r, Kind, int) {
-      if (r.chng && std::find(changed_.begin(), changed_.end(), &r) == changed_.end()) changed_.push_back(&r);
-    });
+    // keep what changed until the next frame; this runs after every instruction
+    if (watched_.empty()) for_each_shown([this](PicReg& r, Kind, int) { watched_.push_back(&r); });
+    auto keep = [this](const PicReg* r) {
+      if (r->chng && std::find(changed_.begin(), changed_.end(), r) == changed_.end()) changed_.push_back(r);
+    };
+    for (const PicReg* r : watched_) keep(r);
+    const int g = core_.GF;
+    if (g > 7 && g < 256 && core_.RGS[static_cast<size_t>(g)]) {
+      const PicReg* r = core_.RGS[static_cast<size_t>(g)].get();
+      keep(r->map ? core_.RGS[static_cast<size_t>(r->regnum)].get() : r);
+    }
     pend_regs_ = true;
     return;
   }
@@ -455,6 +462,7 @@ void PWindow::flush() {
   // draw as a stopped panel would
   const bool was = run_timer_.isActive();
   if (was) run_timer_.stop();
+  watched_.clear();  // the stack slot and the general register move
   if (pend_regs_) {
     bool first = true;
     for_each_shown([&](PicReg& r, Kind k, int port) {

@@ -114,6 +114,7 @@ class PWindow : public QMainWindow, public mcusim::PicDisplay {
   std::map<int, QPushButton*> buttons_;
   std::map<const mcusim::PicReg*, bool> red_;     // drawn red, to be drawn blue once
   std::vector<const mcusim::PicReg*> changed_;    // changed since the last frame
+  std::vector<const mcusim::PicReg*> watched_;    // the boxes' registers during a frame
   IODialog* port_dialog_ = nullptr;
 
   // run control
