@@ -303,10 +303,40 @@ TEST_F(ChipRun, RunToLabelThenRunAndStopThroughTheEventLoop) {
   const uint32_t at_stop = w->core().ICNTR.value;
   QTest::qWait(30);
   EXPECT_EQ(w->core().ICNTR.value, at_stop);
-  // RUN TO a line without code runs until stopped
-  caret_to(4);  // SLEEP is code; a line past the end is not
-  w->editor()->edit()->appendPlainText("");
-  w->editor()->edit()->document()->setModified(false);
+}
+
+TEST_F(ChipRun, RunToALineWithoutCodeRunsUntilStopped) {
+  make();
+  assemble("; counting\nLOOP INCF 9,F\n GOTO LOOP\n");
+  caret_to(0);
+  click(503);
+  QTest::qWait(30);
+  EXPECT_TRUE(w->running());
+  click(502);
+  EXPECT_FALSE(w->running());
+  EXPECT_GT(w->core().ICNTR.value, 100u);
+}
+
+TEST_F(ChipRun, ModalDialogHoldsTheRun) {
+  make();
+  assemble("LOOP INCF 9,F\n GOTO LOOP\n");
+  click(501);
+  ASSERT_TRUE(w->running());
+  QTest::qWait(20);
+  uint32_t during = 0, after_wait = 0;
+  w->dialog_hook = [&](QDialog& d) {
+    during = w->core().ICNTR.value;
+    QTest::qWait(40);  // the event loop goes on, the simulation does not
+    after_wait = w->core().ICNTR.value;
+    d.reject();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  click(310);
+  EXPECT_EQ(during, after_wait);
+  EXPECT_TRUE(w->running());
+  QTest::qWait(20);
+  EXPECT_GT(w->core().ICNTR.value, after_wait);
+  click(502);
 }
 
 TEST_F(ChipRun, RunEndsAtSleepAndClosingDuringRunStopsAndWrites) {
@@ -603,6 +633,12 @@ TEST_F(ChipRun, TracePictureOfAPortToggling) {
   for (int x = 0; x < 640; ++x) grey_columns += pic.pixel(x, 0) == qRgb(128, 128, 128);
   EXPECT_GE(grey_columns, 64);  // 640 consecutive samples, and both 1000 and 0 may be among them
   EXPECT_LE(grey_columns, 65);
+  // the scale commands of its menu
+  w->trace_window()->scale_action(102)->trigger();
+  EXPECT_EQ(w->core().TScale(), 10);
+  EXPECT_EQ(w->trace_window()->windowTitle(), "Time Scale  20.00 usec");
+  w->command(502);
+  EXPECT_EQ(w->core().TScale(), 1000);
   // the ring wraps after 1001 samples
   TraceRings r;
   for (int i = 0; i < 1001; ++i) r.sample(w->core());

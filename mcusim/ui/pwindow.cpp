@@ -100,6 +100,11 @@ PWindow::~PWindow() {
   run_timer_.stop();
   core_.State = 0;
   core_.set_display(nullptr);
+  // the pop-ups hold references to the core: they go first
+  delete IOw;
+  delete Ow;
+  delete Rw;
+  delete Pw;
 }
 
 bool PWindow::SetupWindow(const std::filesystem::path& source) {
