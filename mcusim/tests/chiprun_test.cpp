@@ -683,6 +683,11 @@ TEST_F(ChipRun, AnalogInputsOfThe16C71) {
   QTest::mouseClick(io->e_button(0), Qt::LeftButton);
   EXPECT_EQ(w->core().IN_AN[0], 200);
   EXPECT_EQ(w->core().IN_AN[3], 50);
+  // a conversion of AN0 reads the bar's level
+  assemble(" MOVLW 1\n MOVWF 8\n BSF 8,2\nWAIT BTFSC 8,2\n GOTO WAIT\n MOVF 9,W\n SLEEP\n");
+  click(501);
+  ASSERT_TRUE(wait_stopped());
+  EXPECT_EQ(w->core().W(), 200u);
   save_picture(io->grab().toImage(), "pins71.png");
   // ADCON1 = 2: RA0 and RA1 analog, grey in the pin window
   w->core().RGS[136]->value = 2;
