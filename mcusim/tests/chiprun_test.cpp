@@ -196,6 +196,18 @@ TEST_F(ChipRun, MenusAndButtonsCarryTheirNumbersAndCaptions) {
   EXPECT_EQ(w->core().PC(), 1023u);
   click(402);
   EXPECT_EQ(w->core().PC(), 0u);
+  // MCLR: the PC back to the reset vector, 0 on the 14-bit models, the last address on the 12-bit ones
+  w->core().PC() = 77;
+  click(401);
+  EXPECT_EQ(w->core().PC(), 0u);
+  w->action(201)->trigger();
+  w->core().PC() = 77;
+  click(401);
+  EXPECT_EQ(w->core().PC(), 511u);
+  // Cl clears the cycle counter
+  w->core().ICNTR.value = 1234;
+  click(319);
+  EXPECT_EQ(w->core().ICNTR.value, 0u);
 }
 
 TEST_F(ChipRun, SettingsFileReadAtStartAndWrittenOnClose) {
@@ -753,6 +765,7 @@ TEST_F(ChipRun, EditorFileCommandsLoseNothing) {
   ed->edit()->setPlainText(" NOP");
   ed->edit()->document()->setModified(true);
   EXPECT_FALSE(w->close());  // the Save As was cancelled: the program stays
+  EXPECT_TRUE(fs::exists("CHIPRUN.CFG"));  // written before the editor asked
   EXPECT_EQ(offered, "NEWPIC.ASM");
   EXPECT_EQ(last_reported().title, "FILE CHANGED");
 }
