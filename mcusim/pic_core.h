@@ -203,7 +203,8 @@ class PicCore {
     if (to_event_) to_event_ = 1;
   }
   uint64_t quiet_run(uint64_t max_steps, int target);
-  void quiet_events();
+  bool interrupt_requested() const;
+  void blink();  // the run status, red and blue in turn
   void eeprom_step();
   void adc_step();
   void bsf_hook(int index, int bit);
@@ -247,6 +248,7 @@ class PicCore {
     uint16_t k = 0;
   };
   std::array<Decoded, 2048> decoded_;
+  Decoded& decoded(size_t pc, uint32_t word);
   void take(const Decoded& e);  // into `Ta`, with the bank bits of this moment
   // While a run counts cycles, the cycles left until `Prescale` has more to do than
   // count the prescaler up (a timer or watchdog request, the prescaler reaching its

@@ -148,7 +148,42 @@ void PicCore::Prescale() {
 void PicCore::second_cycle() {
   ++ICNTR.value;
   ++ILen;
+  cycle();
+}
+
+void PicCore::cycle() {
+  if (to_event_ > 1) {
+    --to_event_;
+    ++Prescaler;
+    if (RTD2) {  // the increment the last cycle requested
+      RTD2 = false;
+      timer_increment();
+    }
+    return;
+  }
   Prescale();
+  if (to_event_) to_event_ = cycles_to_event();
+}
+
+// Cycles until `Prescale` does more than count the prescaler up and carry out the
+// timer increment requested in the cycle before: with the internal clock on the
+// timer, the count reaching the rate; with the external clock and the prescaler on
+// the watchdog, the count reaching half the rate.  Everything else (the prescaler on
+// the timer of the internal clock) is an event every cycle.  Called right after a
+// `Prescale` of a run whose watchdog is off, so no watchdog request is pending and
+// this cycle's requests are shifted on.
+uint32_t PicCore::cycles_to_event() const {
+  const uint32_t opt = *option_;
+  uint32_t wrap;
+  if (!(opt & OPT_T0CS)) {
+    if (opt & OPT_PSA) return 1;
+    wrap = Rate;
+  } else if (opt & OPT_PSA) {
+    wrap = Rate / 2;
+  } else {
+    return 1;
+  }
+  return Prescaler < wrap ? wrap - Prescaler : 1;
 }
 
 void PicCore::ExeInst(const Tcode& t) {
@@ -181,6 +216,7 @@ void PicCore::ExeInst(const Tcode& t) {
     case I_OPTION:
       OPT[opt::OPTION].value = W;
       Rate = 2u << (W & 7);
+      timer_changed();
       mark(OPT[opt::OPTION]);
       AOP = 12;
       break;
@@ -382,6 +418,7 @@ void PicCore::ExeInst(const Tcode& t) {
       WDT.value = 0;
       mark(WDT);
       if (*option_ & OPT_PSA) Prescaler = 0;
+      timer_changed();
       status_bit(ST_PD, 1);
       status_bit(ST_TO, 1);
       alu(0, 0);
@@ -445,6 +482,7 @@ void PicCore::interrupt_test() {
   mark(ICNTR);
   Prescaler += 3;
   Prescale();
+  timer_changed();
   AOP = 12;
 }
 
@@ -457,27 +495,11 @@ void PicCore::take(const Decoded& e) {
   Ta.b = e.b;
 }
 
-bool PicCore::sample_due() const {
-  switch (TScale_) {  // TIME runs from 1 to 1000
-    case 1: return true;
-    case 10: return TIME % 10 == 0;
-    case 100: return TIME % 100 == 0;
-    default: return TIME % TScale_ == 0;
-  }
-}
-
-void PicCore::PicMachine() {
-  if (!dirty_.empty()) reset_state();
-  const bool show = showing();
-  track_ = show;
-  // Fetch, and `Ta` from the word decoded once
-  const size_t pc = regs_[addr::PCL].value & 0x7FF;
-  const uint32_t word = Prog[pc] & word_mask_;
-  I_reg.value = word;
-  mark(I_reg);
+// The entry of the word at `pc`, decoded again when the word or the family changed.
+PicCore::Decoded& PicCore::decoded(size_t pc, uint32_t word) {
   Decoded& e = decoded_[pc];
   const uint32_t key = word | family_key_;
-  if (e.key != key) {
+  if (e.key != key) [[unlikely]] {
     // kept without bank bits: the 16C57's come from FSR, the 14-bit ones from RP0
     const Tcode t = decode(static_cast<uint16_t>(word), 0);
     e.key = key;
@@ -487,7 +509,32 @@ void PicCore::PicMachine() {
     e.k = t.k;
     e.b = t.b;
   }
-  take(e);
+  return e;
+}
+
+bool PicCore::sample_due() const {
+  switch (TScale_) {  // TIME runs from 1 to 1000
+    case 1: return true;
+    case 10: return TIME % 10 == 0;
+    case 100: return TIME % 100 == 0;
+    default: return TIME % TScale_ == 0;
+  }
+}
+
+bool PicCore::interrupt_requested() const {
+  const uint32_t ic = *intcon_;
+  return (ic & INT_GIE) && (((ic >> 3) & ic & 7) || (ic & INT_PEIE));
+}
+
+void PicCore::PicMachine() {
+  if (!dirty_.empty()) reset_state();
+  const bool show = showing();
+  track_ = show;
+  const size_t pc = regs_[addr::PCL].value & 0x7FF;
+  const uint32_t word = Prog[pc] & word_mask_;
+  I_reg.value = word;
+  mark(I_reg);
+  take(decoded(pc, word));
   ++TIME;
   if (show) {
     text_of(Ta);
@@ -508,7 +555,7 @@ void PicCore::PicMachine() {
     }
     IncPC();
   }
-  if (const uint32_t ic = *intcon_; (ic & INT_GIE) && (((ic >> 3) & ic & 7) || (ic & INT_PEIE))) interrupt_test();
+  if (interrupt_requested()) interrupt_test();
   // the time scale is 1, 10, 100 or 1000: above 1, samples and blinks fall on tens
   const bool tens = TScale_ == 1 || TIME % 10 == 0;
   if (tens && sample_due()) disp().IOhist();
@@ -518,15 +565,77 @@ void PicCore::PicMachine() {
     disp().MemPrint(Tb);
     disp().RegStat(false);
   }
-  if (tens && TScale_ > 1 && TIME % 500 == 0) {
-    scol = !scol;
-    disp().StatPrint(STAT_RUN, scol != 0);
-  }
+  if (tens && TScale_ > 1 && TIME % 500 == 0) blink();
   if (TIME >= 1000) TIME = 0;
 }
 
-// Flattened: the whole cycle is folded into the loop.
+void PicCore::blink() {
+  scol = !scol;
+  disp().StatPrint(STAT_RUN, scol != 0);
+}
+
+// The instruction of `PicMachine` while nothing is shown: the change marks stay off,
+// the instruction goes from its decoded entry into a local rather than through `Ta`,
+// the prescaler counts between timer events (`cycle`), and only a TIME that is a
+// multiple of ten looks at the pin samples and the blink.  A watchdog time-out
+// replaces the instruction in `Ta` in the middle of the cycle, so a run with the
+// watchdog on steps.  `Ta` ends as the stepping run leaves it.
+uint64_t PicCore::quiet_run(uint64_t max_steps, int target) {
+  if (!dirty_.empty()) reset_state();
+  track_ = false;
+  to_event_ = 1;  // count from here, starting with a whole `Prescale`
+  Tcode t = Ta;
+  int tens = (TIME % 10 + 10) % 10;  // TIME modulo 10, kept alongside
+  uint64_t n = 0;
+  while (State && n < max_steps) {
+    const size_t pc = regs_[addr::PCL].value & 0x7FF;
+    const uint32_t word = Prog[pc] & word_mask_;
+    I_reg.value = word;
+    const Decoded& e = decoded(pc, word);
+    t.INST = e.INST;
+    t.f = static_cast<uint8_t>(e.INST == I_TRIS ? e.f : e.f | bank_bits());
+    t.d = e.d;
+    t.k = e.k;
+    t.b = e.b;
+    ++TIME;
+    if (++tens == 10) tens = 0;
+    IncPC();
+    cycle();
+    FNOP = 0;
+    ExeInst(t);
+    if (FNOP) {
+      t.INST = I_NOP;
+      t.f = static_cast<uint8_t>(bank_bits());
+      t.d = 0;
+      t.k = 0;
+      t.b = 0;
+      ++TIME;
+      if (++tens == 10) tens = 0;
+      IncPC();
+    }
+    if (interrupt_requested()) interrupt_test();
+    if (tens == 0) [[unlikely]] {
+      if (sample_due()) disp().IOhist();
+      if (TIME % 500 == 0) blink();
+    }
+    if (TIME >= 1000) [[unlikely]] {
+      TIME = 0;
+      tens = 0;
+    }
+    ++n;
+    if (target >= 0 && regs_[addr::PCL].value == static_cast<uint32_t>(target)) break;
+  }
+  to_event_ = 0;
+  if (n > 0) {
+    t.TxtStr[0] = '\0';
+    Ta = t;
+  }
+  return n;
+}
+
+// Flattened: the whole cycle is folded into the loops.
 [[gnu::flatten]] uint64_t PicCore::run(uint64_t max_steps, int target) {
+  if (!showing() && !WDOG) return quiet_run(max_steps, target);
   uint64_t n = 0;
   while (State && n < max_steps) {
     PicMachine();
