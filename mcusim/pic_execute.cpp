@@ -526,7 +526,8 @@ bool PicCore::interrupt_requested() const {
   return (ic & INT_GIE) && (((ic >> 3) & ic & 7) || (ic & INT_PEIE));
 }
 
-void PicCore::PicMachine() {
+// Flattened as the run loops are: one call is the whole cycle.
+[[gnu::flatten]] void PicCore::PicMachine() {
   if (!dirty_.empty()) reset_state();
   const bool show = showing();
   track_ = show;
