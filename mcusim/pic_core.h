@@ -120,8 +120,8 @@ class PicCore {
   bool RTD1 = false, RTD2 = false, WTD1 = false, WTD2 = false;
 
   // ---- register file
-  uint32_t read_sys_reg(int fa);
-  void write_sys_reg(int fa, int dest, uint32_t value);
+  uint32_t read_sys_reg(int file_addr);
+  void write_sys_reg(int file_addr, int dest, uint32_t value);
   void set_status(uint32_t mask, int bit);
   void set_state(PicReg* r) {
     if (r && track_) mark_changed(*r);
