@@ -435,8 +435,8 @@ TEST_F(Lowsyn2Screen, GraphOnEga) {
   EXPECT_EQ(p.pixels.at(cx, cy), pc::palette16(10));
   // The cursor (kept from the last graph) at 2.735 kHz: the old curve's point there.
   EXPECT_EQ(p.textAt(19, 10), "@ 2.735 kHz  ");
-  // Held on to point 405 (40.26 kHz): the 1 kHz design's sweep ended at 10 kHz.
-  EXPECT_EQ(snaps["nodata2"].textAt(19, 10), "@ 40.26 kHz  ");
+  // Held on to point 395 (12.00 kHz): the 1 kHz design's sweep ended at 10 kHz.
+  EXPECT_EQ(snaps["nodata2"].textAt(19, 10), "@ 12.00 kHz  ");
   EXPECT_EQ(snaps["nodata2"].textAt(21, 15), "  No Data ");
   EXPECT_EQ(snaps["recall"].textAt(20, 17), "Recalled");
 }
