@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/headless_host.h"
 #include "platform/pc/conio.h"
 
 namespace {
@@ -145,9 +147,12 @@ TEST(PcWindow, ShownUnderXvfb) {
                            " SUITE_PC_GRAB_AFTER=1500 xvfb-run -a -s '-screen 0 1024x768x24' " + demo + " >" +
                            (dir / "log").string() + " 2>&1";
   ASSERT_EQ(std::system(window_cmd.c_str()), 0) << window_cmd;
-  // The same program headless: the script ends at its first key wait.
+  // The same program headless: the script ends at its first key wait, which the
+  // headless host reports by its own status.
   std::string ref_cmd = "env SUITE_PC_SCRIPT='{snap first}' SUITE_PC_SNAPSHOTS=" + snaps.string() + " " + demo;
-  ASSERT_EQ(std::system(ref_cmd.c_str()), 0);
+  const int ref_status = std::system(ref_cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(ref_status));
+  ASSERT_EQ(WEXITSTATUS(ref_status), host::script_ran_out_status);
   fs::path ref = snaps / "first.png";
   EXPECT_TRUE(fs::exists(snaps / "first.txt"));
   EXPECT_TRUE(fs::exists(snaps / "final.png"));
