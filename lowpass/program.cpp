@@ -581,9 +581,9 @@ void Lowsyn2::quitQuestion() {
     b.print("Thank you for considering Caldrin.");
     b.print("");
     b.print("");
-    if (dataFileOpen_) toggleDataFile();
     m_.exit(0);
   }
+  entry_.clear();  // the redraw blanks the field
   redrawAll();
 }
 
