@@ -240,6 +240,15 @@ TEST_F(Lowsyn2Screen, EntryRules) {
   EXPECT_FLOAT_EQ(design.fc, 123456789012.0f);
 }
 
+TEST_F(Lowsyn2Screen, ArrowKeysGreyAndKeypad) {
+  // Num Lock is on at start: the keypad types digits; off, its 8 and 2 are arrows.
+  run("{Enter}{Kp2}{snap digit}{Bksp}{Down}{Down}{Up}{snap grey}{NumLock}{Kp2}{Kp2}{Kp8}{snap keypad}");
+  EXPECT_EQ(snaps["digit"].at(1, 63, 2), "2 ");
+  EXPECT_EQ(snaps["grey"].at(2, 43, 1), "\x10");
+  EXPECT_EQ(snaps["keypad"].at(3, 43, 1), "\x10");
+  EXPECT_EQ(snaps["keypad"].at(1, 1, 35), "  Press <enter> to select Chebyshev");
+}
+
 TEST_F(Lowsyn2Screen, SubMenusAndTheirReturnRows) {
   run("{Enter}{Enter}{snap circuit}{Down}{Down}{Down}{Enter}{snap back}" + toRow(11) +
       "{Enter}{snap caps}{Down}{snap c2}{Up}1n{Enter}{snap entered}{Down}{Down}{Down}{Down}{Down}{Down}{snap out}"
