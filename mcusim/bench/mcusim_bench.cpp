@@ -7,29 +7,13 @@
 #include <chrono>
 
 #include "mcusim/tests/cross_tools.h"
+#include "mcusim/tests/workloads.h"
 #include "platform/base/files.h"
 
 using namespace mcusim;
 using namespace mcusim::testing;
 
 namespace {
-
-struct Workload {
-  const char* name;
-  const char* text;
-};
-
-const Workload workloads[] = {
-    {"tight_loop",
-     "LOOP INCF 12,F\n DECFSZ 13,F\n GOTO LOOP\n INCF 14,F\n GOTO LOOP\n"},
-    {"timer_interrupt",
-     " GOTO MAIN\n ORG 4\n INCF 20,F\n BCF 11,2\n RETFIE\n"
-     "MAIN BSF 3,5\n MOVLW 0\n CLRWDT\n MOVWF 1\n BCF 3,5\n MOVLW 0A0H\n MOVWF 11\n"
-     "LOOP INCF 22,F\n MOVF 22,W\n ADDWF 23,F\n GOTO LOOP\n"},
-    {"indirect_loop",
-     "START MOVLW 12\n MOVWF 4\nNEXT MOVF 0,W\n ADDLW 3\n MOVWF 0\n INCF 4,F\n MOVLW 48\n"
-     " SUBWF 4,W\n BTFSS 3,2\n GOTO NEXT\n GOTO START\n"},
-};
 
 struct Loaded {
   TempDir tmp;
@@ -55,6 +39,23 @@ void BM_Core(benchmark::State& state, const Workload* w) {
   for (auto _ : state) {
     uint32_t before = l.core.ICNTR.value;
     l.core.run(100000);
+    cycles += static_cast<uint32_t>(l.core.ICNTR.value - before);
+  }
+  state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+}
+
+// The same instructions one `PicMachine` at a time, as a run that shows something
+// steps, for comparison with the run's own step above.
+void BM_CoreStepping(benchmark::State& state, const Workload* w) {
+  Loaded l;
+  load(l, *w);
+  l.core.set_TScale(1000);
+  l.core.Stat = STAT_RUN;
+  l.core.State = 1;
+  uint64_t cycles = 0;
+  for (auto _ : state) {
+    uint32_t before = l.core.ICNTR.value;
+    for (int i = 0; i < 100000; ++i) l.core.PicMachine();
     cycles += static_cast<uint32_t>(l.core.ICNTR.value - before);
   }
   state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
@@ -92,6 +93,8 @@ int register_all() {
     // wall time, as gpsim's figure is, so that both count the time the machine
     // gives to other work
     benchmark::RegisterBenchmark((std::string("core/") + w.name).c_str(), BM_Core, &w)->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("core_stepping/") + w.name).c_str(), BM_CoreStepping, &w)
+        ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("gpsim/") + w.name).c_str(), BM_Gpsim, &w)
         ->UseManualTime()
         ->Iterations(1)

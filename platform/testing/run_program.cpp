@@ -22,8 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An unnamed file for one stream: a pipe would stall a program that writes more than
-// its buffer before we read, and would stay open while anything it started runs on.
+// All of the file `fd`, read without moving its offset: what a program left running
+// writes next still goes to the end.
+std::string read_all(int fd) {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, off_t(text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, size_t(n));
+  }
+  return text;
+}
+
+// The file of one stream: unnamed, or the caller's.  Not a pipe: a pipe would stall a
+// program that writes more than its buffer before we read, and would stay open while
+// anything it started runs on.
 class StreamFile {
  public:
   StreamFile() {
@@ -33,6 +48,8 @@ class StreamFile {
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ >= 0) ::unlink(name.c_str());
   }
+  explicit StreamFile(const fs::path& named)
+      : fd_(::open(named.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
   ~StreamFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -48,18 +65,7 @@ class StreamFile {
     }
     return ::lseek(fd_, 0, SEEK_SET) == 0;
   }
-  std::string all() const {
-    std::string text;
-    if (::lseek(fd_, 0, SEEK_SET) != 0) return text;
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      text.append(buf, size_t(n));
-    }
-    return text;
-  }
+  std::string all() const { return read_all(fd_); }
 
  private:
   int fd_ = -1;
@@ -138,7 +144,12 @@ RunResult run(const Command& command) {
     return r;
   }
 
-  StreamFile in, out, err;
+  StreamFile in, err;
+  std::optional<StreamFile> named;
+  if (!command.output_file.empty()) named.emplace(command.output_file);
+  StreamFile unnamed;
+  StreamFile& out = named ? *named : unnamed;
+  const bool merged = command.merge_output || named;
   if (in.fd() < 0 || out.fd() < 0 || err.fd() < 0 || !in.put(command.input)) {
     r.err = "no temporary file for the program's streams\n";
     return r;
@@ -147,7 +158,7 @@ RunResult run(const Command& command) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in.fd(), 0);
   posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
-  posix_spawn_file_actions_adddup2(&actions, command.merge_output ? out.fd() : err.fd(), 2);
+  posix_spawn_file_actions_adddup2(&actions, merged ? out.fd() : err.fd(), 2);
   if (!command.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.folder.c_str());
   std::vector<char*> args, envp;
   for (const std::string& a : command.argv) args.push_back(const_cast<char*>(a.c_str()));

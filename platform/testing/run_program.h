@@ -29,6 +29,9 @@ struct Command {
   std::string input{};
   // Standard error into `out` with standard output, interleaved as written (2>&1).
   bool merge_output = false;
+  // Both streams, merged, into this file as well: programs the program starts and leaves
+  // running write on there after it ended, for a test to read later.
+  std::filesystem::path output_file{};
   // Killed after this long; a stuck tool fails its test instead of hanging the run.
   int timeout_seconds = 300;
 };

@@ -39,6 +39,7 @@ void make_removable(const fs::path& dir) {
 }  // namespace
 
 TempDir::~TempDir() {
+  if (kept_) return;
   make_removable(path_);
   std::error_code ec;
   fs::remove_all(path_, ec);

@@ -30,9 +30,13 @@ class TempDir {
   std::filesystem::path write(const std::filesystem::path& name, std::string_view data) const;
   // The whole file `name` inside the folder ("" when it cannot be read).
   std::string read(const std::filesystem::path& name) const;
+  // Leaves the folder in place when the object ends, so that a failed test's files can be
+  // looked at.
+  void keep() { kept_ = true; }
 
  private:
   std::filesystem::path path_;
+  bool kept_ = false;
 };
 
 }  // namespace suite::testing

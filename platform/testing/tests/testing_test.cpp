@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/testing/python.h"
 #include "platform/testing/run_program.h"
@@ -34,6 +35,13 @@ TEST(TempDir, FreshEmptyAndGoneWithWhatItHolds) {
     fs::permissions(a / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   }
   EXPECT_FALSE(fs::exists(kept));
+  {
+    TempDir kept_for_a_look;
+    kept = kept_for_a_look.path();
+    kept_for_a_look.keep();
+  }
+  EXPECT_TRUE(fs::is_directory(kept));
+  fs::remove_all(kept);
 }
 
 std::string sh_args() { return "for a in \"$@\"; do printf '[%s]' \"$a\"; done"; }
@@ -95,6 +103,16 @@ TEST(Run, ProgramsLeftRunningDoNotHoldTheTest) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "started\n");
+  // What such a program writes after the run ended reaches the output file.
+  TempDir dir;
+  r = run({.argv = {"sh", "-c", "(sleep 0.2; echo later >&2) & echo now"}, .output_file = dir / "log"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "now\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(wait_for_file(dir / "log", std::chrono::seconds(5)).value_or(""), "now\n");  // at once
+  for (int i = 0; i < 500 && dir.read("log") != "now\nlater\n"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(dir.read("log"), "now\nlater\n");
 }
 
 TEST(Run, FindsProgramsOnPath) {
