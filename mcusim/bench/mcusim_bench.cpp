@@ -1,7 +1,5 @@
-// Simulated instruction cycles per second of the core on three 16C84 workloads, and
-// gpsim's figure for the same HEX files measured in the same run (the "cycles/s"
-// counter of the gpsim rows; gpsim's start-up is taken out by timing two run
-// lengths and dividing the difference).
+// Simulated instruction cycles per second of the core on three 16C84 workloads, in its
+// run without display and stepping instruction by instruction (the "cycles/s" counter).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,44 +59,11 @@ void BM_CoreStepping(benchmark::State& state, const Workload* w) {
   state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
 }
 
-double gpsim_seconds(const Loaded& l, long cycles) {
-  std::string script = "processor p16c84\nload sim.hex\nbreak c " + std::to_string(cycles) + "\nrun\nquit\n";
-  suite::write_file_atomic(l.tmp.path() / "bench.stc", script);
-  std::string out;
-  auto t0 = std::chrono::steady_clock::now();
-  run_tool({"gpsim", "-i", "-c", "bench.stc"}, out, l.tmp.path());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void BM_Gpsim(benchmark::State& state, const Workload* w) {
-  if (!have_tool("gpsim")) {
-    state.SkipWithError("gpsim not installed");
-    return;
-  }
-  Loaded l;
-  load(l, *w);
-  const long small = 1000, large = 20000000;
-  double rate = 0;
-  for (auto _ : state) {
-    double t_small = gpsim_seconds(l, small);
-    double t_large = gpsim_seconds(l, large);
-    rate = static_cast<double>(large - small) / std::max(1e-9, t_large - t_small);
-    state.SetIterationTime(t_large - t_small);
-  }
-  state.counters["cycles/s"] = rate;
-}
-
 int register_all() {
   for (const Workload& w : workloads) {
-    // wall time, as gpsim's figure is, so that both count the time the machine
-    // gives to other work
     benchmark::RegisterBenchmark((std::string("core/") + w.name).c_str(), BM_Core, &w)->UseRealTime();
     benchmark::RegisterBenchmark((std::string("core_stepping/") + w.name).c_str(), BM_CoreStepping, &w)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((std::string("gpsim/") + w.name).c_str(), BM_Gpsim, &w)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
   }
   return 0;
 }

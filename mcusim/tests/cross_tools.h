@@ -1,6 +1,6 @@
 // Helpers for the tests and benchmarks that compare the core with Debian's PIC tools
-// (gputils' gpasm and gpdasm, and gpsim): running a tool through the test kit, and
-// reading and writing HEX files.
+// (gputils' gpasm and gpdasm): running a tool through the test kit, and reading and
+// writing HEX files.
 #pragma once
 
 #include <cstdint>
@@ -41,21 +41,5 @@ std::string with_word(const std::string& hex, unsigned addr, uint16_t word);
 // assembly's errors (0 on success); the core is reset as after an assembly.
 int assemble_text(PicCore& core, const std::string& text, const fs::path& dir,
                   const std::string& name = "prog.asm", std::vector<std::string>* lines = nullptr);
-
-// The gpsim name of the nearest model gpsim has.
-const char* gpsim_name(int model);
-
-// The state gpsim shows at a breakpoint.
-struct SimState {
-  std::map<int, int> regs;  // file address to value, as dumped
-  int W = -1;
-  int PC = -1;
-  long long cycles = -1;
-};
-
-// Loads `hex` into gpsim as `model` and stops at each of `stops` in turn (breakpoints
-// on execution, `runs` times "run"), dumping the state at every stop.
-std::vector<SimState> gpsim_states(int model, const fs::path& hex, const std::vector<int>& stops, int runs,
-                                   const fs::path& dir, std::string* log = nullptr);
 
 }  // namespace mcusim::testing
