@@ -427,5 +427,78 @@ TEST_F(Zeko, ModelLevelsAndParameters) {
   EXPECT_NE(saved.find("\n5 1 1 1 1 \n"), std::string::npos) << saved;
 }
 
+
+TEST_F(Zeko, FrequencyDialogRefusals) {
+  write("RC.CKT", kRcFile);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"100", "Enter TWO real numbers."},
+      {"abc def", "Enter TWO real numbers."},
+      {"nan 5", "Enter TWO real numbers."},
+      {"100 100", "f_max must be larger than f_min."},
+      {"0 100", "Both frequencies must be positive."},
+      {"-5 100", "Both frequencies must be positive."},
+      {"1 1e37", "f_max is too large. Overflow will occur."},
+      {"1e-38 1", "f_min is too small. Overflow will occur."},
+  };
+  for (const auto& [entry, message] : cases) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(run("TF" "Y{Enter}{Enter}{Enter}" + entry + "{Enter}{snap refused}", {"rc"}), 0);
+    const Snap& r = snaps.at("refused");
+    EXPECT_EQ(r.row(22).substr(19, 42).find("ERROR"), 18u) << r.all();
+    EXPECT_EQ(r.row(23).substr(20, 40), (message + std::string(40, ' ')).substr(0, 40)) << r.all();
+    EXPECT_TRUE(r.shows("     f min = 1 ")) << r.all();  // the range kept
+    EXPECT_TRUE(r.shows("Response Type: Magnitude"));
+  }
+}
+
+TEST_F(Zeko, GraphOnEachAdapter) {
+  write("RC.CKT", kRcFile);
+  struct Case {
+    pc::Adapter adapter;
+    int width, height;
+  };
+  // CGA's 640 x 200 cannot hold the 350-row layout: its lower part is cut off.
+  for (const Case k : {Case{pc::Adapter::Ega, 640, 350}, Case{pc::Adapter::Vga, 640, 350}, Case{pc::Adapter::Cga, 640, 200},
+                       Case{pc::Adapter::Hercules, 720, 348}, Case{pc::Adapter::Att, 640, 400}}) {
+    pc::Config config;
+    config.adapter = k.adapter;
+    EXPECT_EQ(run("TF{Enter}{snap graph}{Enter}{snap back}XX", {"rc"}, config), 0);
+    ASSERT_TRUE(snaps.count("graph"));
+    const Snap& g = snaps.at("graph");
+    EXPECT_TRUE(g.graphics);
+    EXPECT_EQ(g.pixels.width, k.width);
+    EXPECT_EQ(g.pixels.height, k.height);
+    EXPECT_TRUE(g.shows("Magnitude Response"));
+    EXPECT_FALSE(snaps.at("back").graphics);
+  }
+  // Without a graphics adapter the graph cannot start: a message and exit code 1.
+  pc::Config none;
+  none.adapter = pc::Adapter::Mda;
+  EXPECT_EQ(run("TF{Enter}", {"rc"}, none), 1);
+  EXPECT_FALSE(ran_out);
+}
+
+TEST_F(Zeko, TwoPagesOfCircuitFiles) {
+  for (int i = 0; i < 31; ++i) write("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".CKT", kRcFile);
+  // Page 1 to its last name, Down wraps to the first; Esc, Next: page 2 with one name.
+  EXPECT_EQ(run("{Enter}L{Right}{Up}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}"
+                "{snap wrap}{Esc}{snap bar}N{snap second}{Enter}{snap loaded}X"),
+            0);
+  ASSERT_FALSE(ran_out);
+  const Snap& w = snaps.at("wrap");
+  EXPECT_EQ(w.attr(41, 5), 0x07) << w.all();  // back on F00.CKT
+  EXPECT_TRUE(w.shows(" Esc for more "));
+  const Snap& b = snaps.at("bar");
+  EXPECT_TRUE(b.row(4).find("SELECT") != std::string::npos) << b.all();
+  EXPECT_EQ(b.attr(62, 6), 0x07);  // "Next" highlighted first
+  const Snap& n = snaps.at("second");
+  EXPECT_EQ(n.row(7).substr(43, 15), "F30.CKT        ") << n.all();
+  EXPECT_TRUE(snaps.at("loaded").shows("F30.CKT has been successfully loaded into ZEKO."));
+
+  // The mouse: onto F16.CKT (column 2, row 2 of the list) and a click.
+  EXPECT_EQ(run("{Enter}L{mouse 456 40}{down left}{up left}{snap clicked}X"), 0);
+  EXPECT_TRUE(snaps.at("clicked").shows("F16.CKT has been successfully loaded into ZEKO.")) << snaps.at("clicked").all();
+}
+
 }  // namespace
 }  // namespace zeko
