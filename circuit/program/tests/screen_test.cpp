@@ -228,7 +228,7 @@ TEST_F(Zeko, EnterDevicesThenChangeDeleteAndPage) {
                              // device 2 becomes a 2200-ohm resistor, device 4 is deleted
                              "CC2{Enter}RES{Enter}1 2{Enter}2200{Enter}{snap changed}" + "D4{Enter}{snap deleted}" +
                              // 0 cancels both
-                             "C0{Enter}D0{Enter}{snap cancelled}X" + "XX";
+                             "C0{Enter}D0{Enter}D99{Enter}-1{Enter}x{Enter}{snap cancelled}X" + "XX";
   EXPECT_EQ(run(script), 0);
   ASSERT_FALSE(ran_out) << await_failed;
   const Snap& t = snaps.at("table");
@@ -498,6 +498,19 @@ TEST_F(Zeko, TwoPagesOfCircuitFiles) {
   // The mouse: onto F16.CKT (column 2, row 2 of the list) and a click.
   EXPECT_EQ(run("{Enter}L{mouse 456 40}{down left}{up left}{snap clicked}X"), 0);
   EXPECT_TRUE(snaps.at("clicked").shows("F16.CKT has been successfully loaded into ZEKO.")) << snaps.at("clicked").all();
+}
+
+
+TEST_F(Zeko, DirectoryOfCircuitsHighlight) {
+  // No circuit files: the main menu comes back on "Save a circuit".
+  EXPECT_EQ(run("{Enter}D{snap none}X"), 0);
+  EXPECT_EQ(snaps.at("none").attr(10, 9), 0x07);
+  write("RC.CKT", kRcFile);
+  // With files: the list, then the menu on "Load a circuit"; the choice is not loaded.
+  EXPECT_EQ(run("{Enter}D{snap list}{Enter}{snap after}EC{snap kept}XX"), 0);
+  EXPECT_TRUE(snaps.at("list").shows("RC.CKT"));
+  EXPECT_EQ(snaps.at("after").attr(10, 8), 0x07);
+  EXPECT_TRUE(paused_with("There are no devices to change."));
 }
 
 }  // namespace
