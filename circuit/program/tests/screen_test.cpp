@@ -513,5 +513,35 @@ TEST_F(Zeko, DirectoryOfCircuitsHighlight) {
   EXPECT_TRUE(paused_with("There are no devices to change."));
 }
 
+
+TEST_F(Zeko, PagedTables) {
+  // Ten devices: the editor's table pages by 9, the dc pages of sixteen by 15.
+  Circuit ten;
+  SD(ten, 1, "VS", 1, 0, -1, -1, 10);
+  for (int i = 2; i <= 10; ++i) SD(ten, i, "RES", i - 1, i == 10 ? 0 : i, -1, -1, 100.0f * i);
+  ten.ND = 10;
+  write("TEN.CKT", CIRCUIT_FILE_TEXT(ten));
+  EXPECT_EQ(run("ECP{snap p1}{PgDn}{snap p2}{Up}{snap back}{Enter}XX" "X", {"ten"}), 0);
+  ASSERT_FALSE(ran_out);
+  EXPECT_TRUE(snaps.at("p1").shows("    9   \xB3   RES")) << snaps.at("p1").all();
+  EXPECT_FALSE(snaps.at("p1").shows("   10   \xB3   RES"));
+  EXPECT_TRUE(snaps.at("p2").shows("   10   \xB3   RES")) << snaps.at("p2").all();
+  EXPECT_FALSE(snaps.at("p2").shows("    1   \xB3    VS"));
+  EXPECT_TRUE(snaps.at("back").shows("    1   \xB3    VS"));
+
+  Circuit sixteen = ten;
+  for (int i = 11; i <= 16; ++i) SD(sixteen, i, "VM", 1, 0, -1, -1, 0);
+  SD(sixteen, 10, "RES", 9, 0, -1, -1, 1000);
+  sixteen.ND = 16;
+  write("SIXTEEN.CKT", CIRCUIT_FILE_TEXT(sixteen));
+  EXPECT_EQ(run("A{snap first}{PgDn}{snap last}{Enter}X", {"sixteen"}), 0);
+  ASSERT_FALSE(ran_out);
+  EXPECT_TRUE(snaps.at("first").shows("\xB3  1     VS \xB3")) << snaps.at("first").all();
+  EXPECT_FALSE(snaps.at("first").shows("\xB3 16     VM \xB3"));
+  EXPECT_TRUE(snaps.at("last").shows("\xB3 16     VM \xB3")) << snaps.at("last").all();
+  EXPECT_TRUE(snaps.at("last").shows("\xB3  2    RES \xB3"));
+  EXPECT_FALSE(snaps.at("last").shows("\xB3  1     VS \xB3"));
+}
+
 }  // namespace
 }  // namespace zeko
