@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace schematic {
@@ -16,16 +15,6 @@ namespace {
 std::string num(int v) { return std::to_string(v); }
 
 std::string not_finite(const ElementRecord& e) { return "Value of " + e.name + " is not a finite number !"; }
-
-// "%.10g" in the C locale.
-std::string format_10g(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  std::string s(buf);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
-}
 
 }  // namespace
 
@@ -102,7 +91,7 @@ std::optional<std::string> symtra_argument(const std::string& netlist_path, cons
     return std::nullopt;
   }
   if (!mode.approximate) return netlist_path + ",0,0";
-  return netlist_path + (mode.mixed ? ",2," : ",1,") + format_10g(mode.error_percent);
+  return netlist_path + (mode.mixed ? ",2," : ",1,") + format_g(mode.error_percent, 10);
 }
 
 std::optional<double> parse_approximation_error(const std::string& typed) {
