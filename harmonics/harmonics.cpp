@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "conlib/strconv.h"
+
 namespace harmonics {
 
 namespace {
@@ -115,7 +117,7 @@ void put_entry(HarmonicList& list, const record& r, int mode) {
   list.insert(at, r);
 }
 
-Stats disp_stats(const HarmonicList& list) {
+Stats disp_stats(const HarmonicList& list, int nyquist) {
   Stats s;
   if (list.empty()) return s;
   const record* fundamental = nullptr;
@@ -129,8 +131,9 @@ Stats disp_stats(const HarmonicList& list) {
     sum_all += w * w;
     bool is_dc = i == 0 && list[0].harmnum == 0;
     if (is_dc) continue;
-    sum_half += w * w / 2;
-    if (!fundamental || list[i].harmnum != fundamental->harmnum) t += (w / SQRT2) * (w / SQRT2);
+    const bool once = nyquist > 0 && list[i].harmnum == nyquist;
+    sum_half += once ? w * w : w * w / 2;
+    if (!fundamental || list[i].harmnum != fundamental->harmnum) t += once ? w * w : (w / SQRT2) * (w / SQRT2);
   }
   s.rms_fundamental = rms_f;
   s.rms_signal = std::sqrt(dc * dc + sum_half);
@@ -188,10 +191,7 @@ HrmWrite write_hrm(const HarmonicList& list) {
   for (const record& r : list) {
     std::string line = harmonic_line(r);
     w.text += line + "\n";
-    if (line.size() + 1 != 65) {
-      w.complete = false;
-      break;
-    }
+    if (line.size() + 1 != 65) ++w.wide;
   }
   return w;
 }
@@ -264,9 +264,10 @@ int fft_wave(const std::vector<double>& samples, int n, int log2n, std::vector<c
   for (int k = 0; k <= n / 2; ++k) {
     conlib::cmplx& c = spectrum[std::size_t(k)];
     conlib::conv2polar(&c);
-    if (c.x < MINMAG) zeros = 1;
     if (k > 0 && k < n / 2) c.x *= 2.0;
     c.x /= n;
+    // The same scaled magnitudes that the view and the list leave out below MINMAG.
+    if (c.x < MINMAG) zeros = 1;
   }
   return zeros;
 }
@@ -279,6 +280,66 @@ HarmonicList make_list(const std::vector<conlib::cmplx>& spectrum, int count, bo
     list.push_back({int16_t(i), c.x, c.y, 0});
   }
   return list;
+}
+
+// --- plots -------------------------------------------------------------------------------------
+
+double harmonic_value(const record& r, int i, double step) {
+  conlib::cmplx c{r.weight, r.phase};
+  conlib::conv2rect(&c);
+  double a = r.harmnum * (i * step);
+  return c.x * std::cos(a) - c.y * std::sin(a);
+}
+
+double quick_range(const HarmonicList& list) {
+  double sum = 0;
+  for (const record& r : list) sum += std::fabs(r.weight);
+  return sum;
+}
+
+double bar_phase(double p0, int points_per_cycle, int at) {
+  double v = 360.0 / points_per_cycle * at + p0;
+  if (v > 360 || v < 0) {
+    v = std::fmod(v, 360.0);
+    if (v < 0) v += 360;
+  }
+  return v;
+}
+
+std::vector<Band> get_free_regions(int top, int upper_tick, int zero, int lower_tick, int bottom) {
+  std::vector<int> edges{top};
+  if (upper_tick) edges.push_back(upper_tick);
+  edges.push_back(zero);
+  if (lower_tick) edges.push_back(lower_tick);
+  edges.push_back(bottom);
+  std::vector<Band> bands;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i)
+    bands.push_back({std::max(0, edges[i + 1] - edges[i]), (edges[i] + edges[i + 1]) / 2});
+  while (bands.size() < 4) bands.push_back({0, top});
+  auto order = [](const Band& a, const Band& b) { return a.size != b.size ? a.size > b.size : a.centre < b.centre; };
+  std::stable_sort(bands.begin(), bands.end(), order);
+  int narrow = int(std::count_if(bands.begin(), bands.end(), [](const Band& b) { return b.size < 16; }));
+  if (narrow > 1) {
+    Band big = bands[0];
+    int upper = big.centre - big.size / 2;
+    bands[0] = {big.size / 2, upper + big.size / 4};
+    bands[3] = {big.size - big.size / 2, upper + big.size / 2 + (big.size - big.size / 2) / 2};
+    std::stable_sort(bands.begin(), bands.end(), order);
+  }
+  return bands;
+}
+
+std::string last_bin_label(int bin, double bin1_hz) {
+  static const char* const units[] = {"(Hz)", "(KHz)", "(MHz)", "(GHz)", "(THz)"};
+  double v = bin * bin1_hz;
+  int k = 0;
+  while (k < 5 && v > 999.999) {
+    v /= 1000;
+    ++k;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%3d = %s %s", bin, conlib::mkstr(v, 8, 3, 0).c_str(), k < 5 ? units[k] : "?Hz");
+  return text;
 }
 
 }  // namespace harmonics

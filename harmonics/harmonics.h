@@ -56,7 +56,10 @@ struct Stats {
   double thd_signal = 0;
   std::optional<double> thd_ieee;  // nothing: undefined
 };
-Stats disp_stats(const HarmonicList& list);
+// `nyquist`: the harmonic number of the N/2 bin when the list came from an FFT of N
+// samples (-1 otherwise).  That bin is stored undoubled, so it counts as w^2, not as a
+// sine's w^2 / 2, in the RMS sums (Parseval).
+Stats disp_stats(const HarmonicList& list, int nyquist = -1);
 
 extern const char* const color_names[16];
 
@@ -68,11 +71,11 @@ struct HrmRead {
   enum class Stop { End, BadLine, TooMany } stop = Stop::End;
 };
 HrmRead read_hrm(std::string_view text, int maxpoints);
-// The file's text for the list; `complete` false when a line came out wider than its
-// 64 columns (the text then ends with that line).
+// The file's text for the list, every record a line.  A value wider than its field makes
+// its line longer than 64 columns (`wide` counts such lines); it still reads back whole.
 struct HrmWrite {
   std::string text;
-  bool complete = true;
+  int wide = 0;
 };
 HrmWrite write_hrm(const HarmonicList& list);
 
@@ -94,5 +97,31 @@ int fftsub(int n, int log2n, const conlib::cmplx* in, conlib::cmplx* out, int di
 int fft_wave(const std::vector<double>& samples, int n, int log2n, std::vector<conlib::cmplx>& spectrum);
 // The harmonic list of a spectrum's bins (those below MINMAG left out when `ignore`).
 HarmonicList make_list(const std::vector<conlib::cmplx>& spectrum, int count, bool ignore);
+
+// --- plots ------------------------------------------------------------------------------------
+
+// The value of harmonic `r` at point i of a plot whose points are `step` radians of the
+// fundamental apart: w cos(h i step + p), through the polar form as the plot computes it.
+double harmonic_value(const record& r, int i, double step);
+// The quick range: the sum of all magnitudes (taken as their size, so a negative DC
+// value widens the range too); the range is -sum .. sum.
+double quick_range(const HarmonicList& list);
+// The fundamental's phase at bar point `at` of a plot of `points_per_cycle` points a
+// cycle, brought into 0 .. 360 whatever p0 and the point.
+double bar_phase(double p0, int points_per_cycle, int at);
+
+// A band of the label column beside the synthesis plot: its height and centre row.
+struct Band {
+  int size = 0, centre = 0;
+};
+// The bands between top, the upper middle tick (0: none), the zero row, the lower middle
+// tick (0: none) and bottom, largest first (ties: the higher one first).  When more than
+// one is narrower than 16 pixels the largest is halved, so that three labels still find
+// room.
+std::vector<Band> get_free_regions(int top, int upper_tick, int zero, int lower_tick, int bottom);
+
+// The spectrum plot's label of its last bin: "%3d = %s %s" with the bin's frequency in
+// Hz, KHz ... THz (or "?Hz" beyond) as mkstr(v, 8, 3).
+std::string last_bin_label(int bin, double bin1_hz);
 
 }  // namespace harmonics

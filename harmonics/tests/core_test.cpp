@@ -83,7 +83,7 @@ TEST(HarmonicList, Statistics) {
 TEST(HarmonicFile, LinesBothWays) {
   HarmonicList l = {{0, 1.5, 0, 0}, {1, 10, -90, 14}, {7, 0.25, 123.456, 9}};
   HrmWrite w = write_hrm(l);
-  EXPECT_TRUE(w.complete);
+  EXPECT_EQ(w.wide, 0);
   EXPECT_EQ(w.text.substr(0, 65), "harmonic# =   0, weight =      1.50, phase =    0.00, color =  0\n");
   HrmRead r = read_hrm(w.text, 100);
   EXPECT_EQ(r.stop, HrmRead::Stop::End);
@@ -91,10 +91,15 @@ TEST(HarmonicFile, LinesBothWays) {
   EXPECT_EQ(r.records[2].harmnum, 7);
   EXPECT_DOUBLE_EQ(r.records[2].phase, 123.46);
   EXPECT_EQ(r.records[1].color, 14);
-  // A value wider than its field: the line is written and the writing stops.
-  HrmWrite wide = write_hrm({{1, 1234567, 0, 1}, {2, 1, 0, 1}});
-  EXPECT_FALSE(wide.complete);
-  EXPECT_EQ(wide.text.size(), 66u);  // 65 characters and the line end
+  // A value wider than its field (and a bin number of four digits): every line is
+  // written, the wide ones longer, and all of them read back.
+  HrmWrite wide = write_hrm({{1, 1234567, 0, 1}, {2, 1, 0, 1}, {1024, 0.5, -12.5, 0}});
+  EXPECT_EQ(wide.wide, 2);
+  EXPECT_EQ(wide.text.size(), 66u + 65u + 66u);
+  HrmRead back = read_hrm(wide.text, 100);
+  ASSERT_EQ(back.records.size(), 3u);
+  EXPECT_EQ(back.records[0].weight, 1234567);
+  EXPECT_EQ(back.records[2].harmnum, 1024);
 }
 
 TEST(HarmonicFile, BadLinesAndLimits) {

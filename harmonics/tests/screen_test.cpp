@@ -1,0 +1,3 @@
+// spectro on the headless PC.
+#include <gtest/gtest.h>
+TEST(Spectro, Placeholder) {}
