@@ -185,7 +185,7 @@ TEST(Fft, AgreesWithNumpy) {
   ASSERT_NE(py, nullptr);
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-5, 5);
-  for (int points : {1, 7, 64, 100, 1000}) {
+  for (int points : {1, 2, 7, 64, 100, 1000, 1923, 2048}) {
     std::vector<double> x(static_cast<std::size_t>(points));
     std::ostringstream list;
     list.precision(17);
@@ -219,6 +219,113 @@ TEST(Fft, AgreesWithNumpy) {
       }
     }
   }
+}
+
+// Small bins are judged on the magnitudes shown.  Every unscaled bin here is at least
+// 0.002, but bins 2 and 4 show 0.0005 and 0.0004: the ignore question is due for them.
+TEST(Fft, ZerosPresentOnTheScaledMagnitudes) {
+  std::vector<double> x(8);
+  for (int n = 0; n < 8; ++n)
+    x[std::size_t(n)] = 1 + 0.003 * std::cos(2 * M_PI * n / 8) + 0.0005 * std::cos(2 * M_PI * 2 * n / 8) +
+                        0.002 * std::cos(2 * M_PI * 3 * n / 8) + 0.0004 * (n % 2 ? -1 : 1);
+  std::vector<conlib::cmplx> spec;
+  EXPECT_EQ(fft_wave(x, 8, 3, spec), 1);
+  EXPECT_NEAR(spec[2].x, 0.0005, 1e-12);
+  EXPECT_NEAR(spec[4].x, 0.0004, 1e-12);
+  HarmonicList kept = make_list(spec, 5, true);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[2].harmnum, 3);
+}
+
+// Parseval: the RMS of the list made from a spectrum is the (zero-padded) sequence's RMS
+// when the N/2 bin counts once.
+TEST(Fft, ListRmsIsTheSamplesRms) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(-2, 2);
+  for (int points : {2, 8, 100, 1024}) {
+    std::vector<double> x(static_cast<std::size_t>(points));
+    double sum = 0;
+    for (double& v : x) {
+      v = u(rng);
+      sum += v * v;
+    }
+    int n, l;
+    transform_size(points, n, l);
+    std::vector<conlib::cmplx> spec;
+    fft_wave(x, n, l, spec);
+    HarmonicList list = make_list(spec, n / 2 + 1, false);
+    EXPECT_NEAR(disp_stats(list, n / 2).rms_signal, std::sqrt(sum / n), 1e-6) << points;
+    // Without the N/2 rule the Nyquist bin is taken as half a sine's power.
+    double nyq = spec[std::size_t(n / 2)].x;
+    EXPECT_NEAR(disp_stats(list).rms_signal, std::sqrt(sum / n - nyq * nyq / 2), 1e-6) << points;
+  }
+}
+
+// A synthesised total from a harmonic list against numpy's sum of cosines, point by point.
+TEST(Plot, SynthesisAgreesWithNumpy) {
+  const char* py = std::getenv("PYTHON3");
+  ASSERT_NE(py, nullptr);
+  HarmonicList list = {{0, -0.75, 0, 0}, {1, 2, 30, 1}, {3, 0.5, -120, 2}, {7, 0.125, 400, 3}, {12, 1e-3, 999.99, 0}};
+  const int cycles = 3, per_cycle = 37, n = cycles * per_cycle;
+  const double step = cycles * TWOPI / n;
+  std::string cmd = std::string(py) +
+                    " -c \"import numpy as np; i=np.arange(" + std::to_string(n) + "); s=" + std::to_string(cycles) +
+                    "*2*np.pi/" + std::to_string(n) + "; h=np.array([0,1,3,7,12]); w=np.array([-0.75,2,0.5,0.125,1e-3]);"
+                    " p=np.radians([0,30,-120,400,999.99]); t=(w[:,None]*np.cos(np.outer(h,i*s)+p[:,None])).sum(0);"
+                    " print(' '.join('%.17g' % v for v in t))\"";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  while (std::size_t got = fread(buf, 1, sizeof buf, p)) out.append(buf, got);
+  ASSERT_EQ(pclose(p), 0);
+  std::istringstream in(out);
+  for (int i = 0; i < n; ++i) {
+    double expected;
+    ASSERT_TRUE(in >> expected) << i;
+    double total = 0;
+    for (const record& r : list) total += harmonic_value(r, i, step);
+    // The rounded degree factor and full turn of the program: about 1e-7 relative.
+    EXPECT_NEAR(total, expected, 1e-5) << i;
+  }
+}
+
+TEST(Plot, QuickRangeBarPhaseAndLabels) {
+  EXPECT_EQ(quick_range({{0, -5, 0, 0}, {1, 1, 0, 1}}), 6);
+  EXPECT_EQ(quick_range({{0, 2, 0, 0}}), 2);
+  struct {
+    double p0;
+    int per_cycle, at;
+    double phase;
+  } phases[] = {{0, 520, 1, 360.0 / 520}, {90, 520, 130, 180}, {350, 36, 2, 10}, {999.99, 520, 0, 279.99},
+                {-999.99, 520, 0, 80.01}, {90, 520, 519, std::fmod(360.0 / 520 * 519 + 90, 360)}, {0, 4, 5, 90}, {-10, 4, 0, 350}};
+  for (auto c : phases) EXPECT_NEAR(bar_phase(c.p0, c.per_cycle, c.at), c.phase, 1e-9) << c.p0 << " " << c.at;
+  EXPECT_EQ(bar_phase(360, 520, 0), 360);  // in range already: kept
+
+  EXPECT_EQ(last_bin_label(1024, 60), "1024 = 61.440 (KHz)");
+  EXPECT_EQ(last_bin_label(32, 60), " 32 = 1.920 (KHz)");
+  EXPECT_EQ(last_bin_label(8, 60), "  8 = 480.000 (Hz)");
+  EXPECT_EQ(last_bin_label(2, 1e20), "  2 = ****.*** ?Hz");
+  EXPECT_EQ(last_bin_label(2, 5e11), "  2 = 1.000 (THz)");
+}
+
+TEST(Plot, FreeRegionsLargestFirst) {
+  // Both middle ticks: four bands, the higher first among equals.
+  std::vector<Band> b = get_free_regions(19, 89, 159, 228, 295);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[0].size, 70);
+  EXPECT_EQ(b[0].centre, 54);
+  EXPECT_EQ(b[1].centre, 124);
+  EXPECT_EQ(b[3].size, 67);
+  // A zero row at the bottom: two real bands, so the largest is halved to make a third.
+  b = get_free_regions(19, 159, 299, 0, 295);
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[0].size, 140);
+  EXPECT_EQ(b[1].size, 70);
+  EXPECT_EQ(b[2].size, 70);
+  EXPECT_EQ(b[1].centre, 54);
+  EXPECT_EQ(b[2].centre, 124);
+  EXPECT_LT(b[3].size, 16);
 }
 
 }  // namespace
