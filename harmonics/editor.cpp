@@ -12,7 +12,6 @@
 #include "conlib/screen_cells.h"
 #include "conlib/strconv.h"
 #include "harmonics/spectro.h"
-#include "platform/base/files.h"
 #include "platform/pc/conio.h"
 
 namespace harmonics {
@@ -265,7 +264,6 @@ int Spectro::savedata(std::string& name) {
   for (int r = 4; r <= 6; ++r) conlib::put_text(5, r, std::string(32, ' '), 0x07);
   conlib::put_text(9, 4, "Enter Filename", kPrompt);
   conlib::put_text(6, 5, std::string(30, ' '), kField);
-  std::string path;
   for (;;) {
     if (field(6, 5, 30, name) == 27) {
       restore();
@@ -280,18 +278,16 @@ int Spectro::savedata(std::string& name) {
         return -1;
       }
     }
-    auto p = name.empty() ? std::nullopt : host_path_for(name);
-    if (!p) {
+    if (!can_write(name)) {
       conlib::disp_error("Unable to open data file");
       continue;
     }
-    path = *p;
     break;
   }
   restore();
   // Every line is written, a value wider than its field too (the reader takes whole
   // lines); the file is replaced only when all of it was written.
-  if (!suite::write_file_atomic(path, write_hrm(list_).text)) {
+  if (m_.dos().write_file(name, write_hrm(list_).text) != pc::DosError::None) {
     conlib::disp_error("Writing output to data file, Unable to save it all");
     return -1;
   }

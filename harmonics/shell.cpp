@@ -10,7 +10,6 @@
 #include "conlib/screen_cells.h"
 #include "conlib/strconv.h"
 #include "harmonics/spectro.h"
-#include "platform/base/files.h"
 #include "platform/pc/conio.h"
 
 namespace harmonics {
@@ -179,20 +178,14 @@ int Spectro::run() {
 
 // --- shared helpers ------------------------------------------------------------------------------
 
-std::optional<std::string> Spectro::read_dos_file(const std::string& name) {
-  auto path = m_.dos().find_file(name);
-  if (!path) return std::nullopt;
-  return suite::read_file(*path);
-}
+std::optional<std::string> Spectro::read_dos_file(const std::string& name) { return m_.dos().read_file(name); }
 
 bool Spectro::dos_file_exists(const std::string& name) { return m_.dos().find_file(name).has_value(); }
 
-std::optional<std::string> Spectro::host_path_for(const std::string& name) {
-  // An existing file is replaced in whatever letter case it has.
-  auto path = m_.dos().find_file(name);
-  if (!path) path = m_.dos().host_path(name);
-  if (!path) return std::nullopt;
-  return path->string();
+bool Spectro::can_write(const std::string& name) {
+  if (name.empty() || !m_.dos().host_path(name)) return false;
+  auto a = m_.dos().attributes(name);
+  return !(a && (*a & (pc::attr::ReadOnly | pc::attr::Directory)));
 }
 
 void Spectro::fatal(const char* message) {

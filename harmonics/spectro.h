@@ -72,8 +72,9 @@ class Spectro {
   // Files through the PC's DOS services: the whole file, or nothing when it cannot be read.
   std::optional<std::string> read_dos_file(const std::string& name);
   bool dos_file_exists(const std::string& name);
-  // Nothing when the name leads nowhere (no such drive or folder).
-  std::optional<std::string> host_path_for(const std::string& name);
+  // Whether a file of that name could be opened for writing (its drive and folder exist,
+  // and it is neither a folder nor read-only).
+  bool can_write(const std::string& name);
   bool memory_for(std::size_t bytes) const { return bytes <= m_.free_memory(); }
   // Ends the program from a plot: back to text mode, the message, exit code 1.
   [[noreturn]] void fatal(const char* message);

@@ -350,12 +350,18 @@ TEST_F(Spectro, SavingWritesEveryLineAndReportsFailures) {
   EXPECT_EQ(file("OLD.HRM"), expected);  // the existing file in its own letter case
   EXPECT_TRUE(ended);  // saved: Return asked nothing
 
-  // A name that cannot take a file: the message, nothing counted as saved, the old one whole.
-  std::filesystem::create_directory(dir.path() / "SUB.HRM");
-  run(to_editor + enter + "ssub.hrm{Enter}{snap failed}{Enter}r{snap ask}yq");
+  // A write that fails (drive D's folder is gone): the message, nothing counted as saved.
+  pc::Config gone = dir.config();
+  gone.drives.push_back(pc::Drive{'D', dir.path() / "gone"});
+  run(to_editor + enter + "sd:x.hrm{Enter}{snap failed}{Enter}r{snap ask}yq", {}, gone);
   EXPECT_NE(snap("failed").row(6).find("Writing output to data file, Unable to save it all"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "SUB.HRM"));
   EXPECT_NE(snap("ask").row(6).find("Current data will be lost, proceed? (Y/n)"), std::string::npos);
+  // A folder of that name: it cannot be opened, and the name is asked again.
+  std::filesystem::create_directory(dir.path() / "SUB.HRM");
+  run(to_editor + enter + "ssub.hrm{Enter}{snap folder}{Enter}{snap again}{Esc}rYq");
+  EXPECT_NE(snap("folder").row(6).find("Unable to open data file"), std::string::npos);
+  EXPECT_TEXT(snap("again"), 9, 4, "Enter Filename");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "SUB.HRM"));
   // A folder that does not exist: the open message, and the name asked again.
   run(to_editor + enter + "snone\\x.hrm{Enter}{snap noopen}{Enter}{snap again}{Esc}rYq");
   EXPECT_NE(snap("noopen").row(6).find("Unable to open data file"), std::string::npos);
