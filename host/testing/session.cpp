@@ -7,6 +7,7 @@ Screen::Screen(const pc::Machine& m)
     : rows(text_rows(m)),
       memory(m.screen().memory(), m.screen().memory() + m.screen().memory_size()),
       columns(m.screen().columns()),
+      graphics(m.in_graphics_mode()),
       pixels(screen_pixels(m)),
       texts(graphics_texts(m)) {}
 
@@ -37,8 +38,21 @@ bool Screen::has_text(const std::string& t, int x, int y, int colour) const {
   return false;
 }
 
+bool Screen::shows(const std::string& t) const {
+  for (const auto& r : rows)
+    if (r.find(t) != std::string::npos) return true;
+  for (const auto& r : texts)
+    if (r.text.find(t) != std::string::npos) return true;
+  return false;
+}
+
+void Session::Host::idle(pc::Machine& m, const pc::Idle& idle) {
+  if (session_.on_wait) session_.on_wait(m, idle);
+  HeadlessHost::idle(m, idle);
+}
+
 Session::Session(std::string_view script, pc::Config config, pc::Clock clock)
-    : machine_(std::move(config), clock), host_(script) {
+    : machine_(std::move(config), clock), host_(script, *this) {
   machine_.set_host(&host_);
   host_.on_snap = [this](pc::Machine& m, const std::string& name) {
     if (on_snap) on_snap(name);

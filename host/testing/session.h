@@ -32,6 +32,7 @@ struct Screen {
   std::vector<std::string> rows;  // the rows of code page 437 bytes
   std::vector<uint8_t> memory;    // 2 bytes a cell, as text memory
   int columns = 80;
+  bool graphics = false;                    // a graphics mode was shown
   pc::Frame pixels;                         // 0xFFRRGGBB, as the host shows them
   std::vector<pc::gfx::TextRecord> texts;  // in drawing order (graphics modes)
 
@@ -48,6 +49,8 @@ struct Screen {
   std::string text_at(int x, int y) const;
   // Whether `text` was drawn, at (x, y) and in `colour` where they are given (not -1).
   bool has_text(const std::string& text, int x = -1, int y = -1, int colour = -1) const;
+  // Whether `text` stands anywhere: in a row of the text screen or in a text drawn.
+  bool shows(const std::string& text) const;
 };
 
 class Session {
@@ -67,11 +70,23 @@ class Session {
   std::map<std::string, Screen> snaps;
   // Called at each "{snap NAME}" before the screen is kept in `snaps`.
   std::function<void(const std::string&)> on_snap;
+  // Called at each wait of the program (for a key, a poll, a delay) before the host
+  // answers it: a test sees what shows while no key is asked for.
+  std::function<void(pc::Machine&, const pc::Idle&)> on_wait;
   bool ended = false;  // the body returned (rather than the script running out)
 
  private:
+  class Host : public HeadlessHost {
+   public:
+    Host(std::string_view script, Session& session) : HeadlessHost(script), session_(session) {}
+    void idle(pc::Machine& m, const pc::Idle& idle) override;
+
+   private:
+    Session& session_;
+  };
+
   pc::Machine machine_;
-  HeadlessHost host_;
+  Host host_;
 };
 
 // A PC whose drive C is `folder` (the current directory its root).

@@ -76,6 +76,28 @@ TEST(Session, GraphicsSnapshotsHoldPixelsAndDrawnTexts) {
   EXPECT_TRUE(plot.has_text("first", 100, 100, 11));
   EXPECT_FALSE(plot.has_text("first", 100, 100, 12));
   EXPECT_FALSE(plot.has_text("over", 101));
+  EXPECT_TRUE(plot.graphics);
+  EXPECT_TRUE(plot.shows("ove"));
+}
+
+TEST(Session, EveryWaitIsSeenBeforeTheHostAnswersIt) {
+  Session s("x");
+  std::vector<std::string> at_delay;
+  int key_waits = 0;
+  s.on_wait = [&](pc::Machine& m, const pc::Idle& idle) {
+    if (idle.why == pc::Wait::Delay) at_delay.push_back(host::text_rows(m)[0].substr(0, 5));
+    if (idle.why == pc::Wait::Key) ++key_waits;
+  };
+  s.run([] {
+    pc::cputs("pause");
+    pc::delay(100);  // a self-closing message: no key is asked for
+    pc::clrscr();
+    pc::getch();
+  });
+  EXPECT_EQ(at_delay, (std::vector<std::string>{"pause"}));
+  EXPECT_GE(key_waits, 1);
+  EXPECT_FALSE(s.screen().graphics);
+  EXPECT_FALSE(s.screen().shows("pause"));
 }
 
 TEST(Session, PatternFillsTheScreen) {
