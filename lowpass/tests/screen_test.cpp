@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 struct Snap : host::testing::Screen {
   Snap() = default;
   explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
-  bool shows(const std::string& t) const {
-    for (const auto& r : rows)
-      if (r.find(t) != std::string::npos) return true;
-    for (const auto& r : texts)
-      if (r.text.find(t) != std::string::npos) return true;
-    return false;
-  }
   std::string at(int r, int c, std::size_t n) const { return row(r).substr(std::size_t(c - 1), n); }
   std::string textAt(int row, int col) const {
     for (const auto& t : texts)
