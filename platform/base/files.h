@@ -3,6 +3,7 @@
 // with either line end, and writing a user's file so that it is never half-written.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ fs::path replace_extension(const fs::path& p, std::string_view ext);
 std::string extension_of(const fs::path& p);
 
 // Reads a whole file.  On failure returns nothing and, when `error` is given, sets it
-// to the system's reason.
-std::optional<std::string> read_file(const fs::path& p, std::string* error = nullptr);
+// to the system's reason.  A file of more than `max_bytes` is not read (nothing is
+// returned, and `too_large` is set when given), so a device that never ends cannot
+// exhaust memory.
+std::optional<std::string> read_file(const fs::path& p, std::string* error = nullptr,
+                                     std::size_t max_bytes = SIZE_MAX, bool* too_large = nullptr);
 
 // Splits text into lines; LF and CR LF both end a line, and a last line without an
 // end is kept.  No line carries its end.
