@@ -133,7 +133,9 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-bool write_file_atomic(const fs::path& p, std::string_view data, std::string* error) {
+namespace {
+
+bool write_regular_file_atomic(const fs::path& p, std::string_view data, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -179,6 +181,28 @@ bool write_file_atomic(const fs::path& p, std::string_view data, std::string* er
     return fail(why);
   }
   return true;
+}
+
+}  // namespace
+
+bool write_file_atomic(const fs::path& p, std::string_view data, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  // A symbolic link stays a link: its (final) target is what gets replaced, with the
+  // temporary file beside the target so that the rename stays in one file system.
+  fs::path target = p;
+  for (int hops = 0;; ++hops) {
+    struct stat ls {};
+    if (::lstat(target.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) break;
+    if (hops == 40) return fail(std::strerror(ELOOP));
+    std::error_code ec;
+    fs::path next = fs::read_symlink(target, ec);
+    if (ec) return fail(ec.message());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return write_regular_file_atomic(target, data, error);
 }
 
 }  // namespace suite

@@ -47,8 +47,10 @@ std::vector<std::string> split_lines(std::string_view text);
 
 // Writes `data` to `p` through a temporary file in the same folder and a rename, so
 // that a failed write never leaves a half file and never loses the old one.  An
-// existing file keeps its permission bits.  Returns false (with the reason in
-// `error`) when anything failed; the old file is then untouched.
+// existing file keeps its permission bits.  A symbolic link is followed: its final
+// target is replaced (the temporary file beside it) and the link stays.  Returns
+// false (with the reason in `error`) when anything failed; the old file is then
+// untouched.
 bool write_file_atomic(const fs::path& p, std::string_view data, std::string* error = nullptr);
 
 }  // namespace suite
