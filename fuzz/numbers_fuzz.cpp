@@ -1,0 +1,71 @@
+// The number parsers and writers of every program: the input is read as a number text
+// by each parser, and its first bytes are also taken as a value for each writer.
+#include <cmath>
+#include <cstring>
+
+#include "conlib/strconv.h"
+#include "fuzz/fuzz_support.h"
+#include "lowpass/basic_number.h"
+#include "lowpass/engineering_number.h"
+#include "lowpass/error_handler.h"
+#include "mcusim/assembler.h"
+#include "svfilter/eng_numbers.h"
+#include "tfplot/number_text.h"
+
+namespace {
+
+struct Errors : lowpass::ErrorHandler {
+  void reportError(int) override {}
+};
+struct Writer : svf::EngWriter {
+  void Screen(std::string_view) override {}
+  void Printer(std::string_view) override {}
+};
+
+void write_all(double v, int digits, int width, int decimals) {
+  float f = static_cast<float>(v);
+  lowpass::basicNumberText(f);
+  lowpass::printerText(lowpass::engineeringText(f, digits, "Hz"));
+  svf::PlainNumber(f);
+  svf::EngText(f, std::max(digits, 1), "F");
+  Writer w;
+  int d = digits;
+  svf::ENGOUT(f, d, "Ohm", digits % 3 - 1, w);
+  float r = f;
+  svf::STD1PCT(r);
+  tfplot::format_g(v);
+  conlib::mkstr(v, width, decimals, digits % 2);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(fuzz::text_of(data, size));
+  lowpass::readBasicNumber(text);
+  Errors errors;
+  std::string entry = text;
+  float eng = lowpass::parseEngineeringValue(entry, errors);
+  svf::LeadingValue(text);
+  std::string typed = text;
+  svf::ENGVAL(typed);
+  tfplot::leading_number(text);
+  tfplot::leading_integer(text);
+  long asm_value = 0;
+  mcusim::CvtNum(text, asm_value);
+  std::string field = text;
+  double value = 0;
+  conlib::conv_str(&field, &value, 1e30, -1e30, 12, 3, size % 2);
+
+  // The writers on what was read, and on the raw bytes as a value.
+  int digits = size > 0 ? data[0] % 12 : 4;
+  int width = size > 1 ? data[1] % 40 : 12;
+  int decimals = size > 2 ? data[2] % 20 : 3;
+  write_all(eng, digits, width, decimals);
+  write_all(value, digits, width, decimals);
+  if (size >= 8) {
+    double raw;
+    std::memcpy(&raw, data, 8);
+    write_all(raw, digits, width, decimals);
+  }
+  return 0;
+}
