@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::vector<std::string> files = fuzz::pieces(fuzz::text_of(data, size));
   for (size_t i = 1; i < files.size() && i < 8; ++i)
-    suite::write_file_atomic(fuzz::scratch() / ("INC" + std::to_string(i) + ".INC"), files[i]);
+    fuzz::put(fuzz::scratch() / ("INC" + std::to_string(i) + ".INC"), files[i]);
   static const int models[] = {54, 57, 71, 84};
   PicCore core;
   core.select_model(models[data[0] % 4]);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,12 @@ namespace fuzz {
 // A folder of this process's own, removed when the process ends.
 inline const std::filesystem::path& scratch() {
   static const std::filesystem::path dir = [] {
-    char tmpl[] = "/tmp/suite-fuzz-XXXXXX";
-    std::filesystem::path d = ::mkdtemp(tmpl);
+    // In memory where there is such a folder: the readers' files are written and
+    // synced at every run.
+    std::error_code ec;
+    std::string base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/suite-fuzz-XXXXXX";
+    std::filesystem::path d = ::mkdtemp(tmpl.data());
     static std::filesystem::path to_remove = d;
     std::atexit([] {
       std::error_code ec;
@@ -26,6 +31,12 @@ inline const std::filesystem::path& scratch() {
     return d;
   }();
   return dir;
+}
+
+// Writes an input where a reader finds it (plainly: an input file needs no atomic
+// replacement, and syncing every run would cost most of the fuzzing time).
+inline void put(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string_view text_of(const uint8_t* data, size_t size) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tfplot;
   const std::filesystem::path file = fuzz::scratch() / "f.grf";
   const std::filesystem::path saved = fuzz::scratch() / "saved.grf";
-  suite::write_file_atomic(file, fuzz::text_of(data, size));
+  fuzz::put(file, fuzz::text_of(data, size));
   PlotContext pc;
   if (!read_grf(pc, file)) return 0;
 

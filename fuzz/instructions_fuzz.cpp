@@ -6,7 +6,7 @@
 #include "platform/base/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  suite::write_file_atomic(fuzz::scratch() / "SPECTRO.INS", fuzz::text_of(data, size));
+  fuzz::put(fuzz::scratch() / "SPECTRO.INS", fuzz::text_of(data, size));
   pc::Config config;
   config.drives = {pc::Drive{'C', fuzz::scratch()}};
   pc::Machine machine(std::move(config));

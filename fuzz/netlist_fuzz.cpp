@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   fs::remove(grf, ec);
   fs::remove(fuzz::scratch() / "f.out", ec);
-  suite::write_file_atomic(netlist, fuzz::text_of(data, size));
+  fuzz::put(netlist, fuzz::text_of(data, size));
   int mode = data[0] % 3;
   long steps = 0;
   try {

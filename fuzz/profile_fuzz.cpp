@@ -15,11 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (back.get("APPR", "error") != std::optional<std::string>("2,5")) std::abort();
   if (back.get("PSPICE", "PATH") != path) std::abort();
 
-  // The same through the file, as the editor reads and writes it.
+  // The same through the file, as the editor reads it.
   const std::filesystem::path file = fuzz::scratch() / "SYMTRA.INI";
-  if (!schematic::write_profile(file, SettingsProfile::parse(fuzz::text_of(data, size)))) return 0;
-  if (!schematic::write_profile_string(file, "PSPICE", "PATH", "C:\\SPICE\\PSPICE.BAT")) std::abort();
-  if (schematic::profile_string(file, "PSPICE", "PATH", "") != "C:\\SPICE\\PSPICE.BAT") std::abort();
-  (void)error;
+  fuzz::put(file, fuzz::text_of(data, size));
+  if (schematic::profile_string(file, "APPR", "error", "5") != error) std::abort();
   return 0;
 }

@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-TEST(FuzzCorpus, EveryInputRunsThroughTheTarget) {
+// The test is named after its target (FuzzCorpus.netlist ...), so that CTest tells the
+// eight apart.
+#define FUZZ_CORPUS_TEST(target) TEST(FuzzCorpus, target)
+
+FUZZ_CORPUS_TEST(FUZZ_TARGET) {
   std::vector<std::filesystem::path> inputs;
   for (const auto& e : std::filesystem::directory_iterator(FUZZ_CORPUS))
     if (e.is_regular_file()) inputs.push_back(e.path());

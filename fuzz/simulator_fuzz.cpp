@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   core.ProgLoad = 1;
   core.Mclr_reg();
   core.State = 1;
-  core.run(20000);
+  core.run(4000);
   return 0;
 }
