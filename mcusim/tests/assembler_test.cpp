@@ -246,7 +246,9 @@ TEST(Assembler, IncludeOnlyRegularFilesOfBoundedSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(a.run({c.line, " NOP"}), c.errors);
-    if (c.error) EXPECT_EQ(a.error_after(0), std::string("***ERROR*** ") + c.error);
+    if (c.error) {
+      EXPECT_EQ(a.error_after(0), std::string("***ERROR*** ") + c.error);
+    }
   }
   EXPECT_EQ(a.core.Prog[0], 0x3007);  // fits.inc's MOVLW, then the source's NOP
   EXPECT_EQ(a.core.Prog[1], 0);

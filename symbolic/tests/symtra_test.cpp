@@ -277,6 +277,7 @@ TEST_F(Symtra, ASignalStopsTheAnalysisAndWritesNothing) {
   netlist("d.crc", kRc);
   ASSERT_EQ(run({"d,0,0"}, dir).code, 0);
   std::string out = slurp(dir / "d.out"), grf = slurp(dir / "d.grf");
+  plotted();  // the good run's plotter has done its work
   fs::remove(dir / "plotted");
   fs::remove(dir / "d.crc");
   ASSERT_EQ(::mkfifo((dir / "d.crc").c_str(), 0600), 0);
