@@ -315,43 +315,41 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
 
   // Both files are written only once everything is expanded: a fatal error (or a
   // stopped analysis) leaves the files of an earlier run whole.
-  {
-    for (int i = 0; i <= Nnodi; ++i) {
-      prog.nctot = static_cast<int32_t>(Nnodi) * Dim * Dim;
-      prog.ncalc = i * Dim * Dim;
-      prog.perc();
-      bool listed = std::find(outnodi.begin(), outnodi.end(), i) != outnodi.end();
-      if (i == 0) {
-        w.out += "DEN = ";
-        if (den_pruned) minor.app = 0;
-        Calculate(0);
-        if (StrDet[0].empty()) FatalEr("ERROR! Singular matrix.");
-        write_poly(StrDet[0], true);
-        minor.app = static_cast<int16_t>(app_mode);
+  for (int i = 0; i <= Nnodi; ++i) {
+    prog.nctot = static_cast<int32_t>(Nnodi) * Dim * Dim;
+    prog.ncalc = i * Dim * Dim;
+    prog.perc();
+    bool listed = std::find(outnodi.begin(), outnodi.end(), i) != outnodi.end();
+    if (i == 0) {
+      w.out += "DEN = ";
+      if (den_pruned) minor.app = 0;
+      Calculate(0);
+      if (StrDet[0].empty()) FatalEr("ERROR! Singular matrix.");
+      write_poly(StrDet[0], true);
+      minor.app = static_cast<int16_t>(app_mode);
+      w.out += "\n";
+      w.grf += kSeparator;
+      w.out += std::string(kRule) + "\n";
+    } else if (listed) {
+      std::string node = std::to_string(i);
+      if (int r = driving_branch(i)) {
+        const Crc_Tab& v = crt.at(static_cast<std::size_t>(std::abs(rhs(r)[0]) - 2));
+        w.out += "V(" + node + ") = " + v.ndev + " + V(" + std::to_string(v.nd.nmeno) + ");\n" + kRule;
+      } else {
+        w.out += "V(" + node + ") = ";
+        Calculate(i);
+        std::size_t before = w.grf.size();
+        write_poly(StrDet[0], false);
+        // A numerator that is zero (the node is reached by no source) is the line
+        // holding 0, so that the file still holds a numerator to plot.
+        if (w.grf.size() == before) w.grf += "0\n";
         w.out += "\n";
         w.grf += kSeparator;
-        w.out += std::string(kRule) + "\n";
-      } else if (listed) {
-        std::string node = std::to_string(i);
-        if (int r = driving_branch(i)) {
-          const Crc_Tab& v = crt.at(static_cast<std::size_t>(std::abs(rhs(r)[0]) - 2));
-          w.out += "V(" + node + ") = " + v.ndev + " + V(" + std::to_string(v.nd.nmeno) + ");\n" + kRule;
-        } else {
-          w.out += "V(" + node + ") = ";
-          Calculate(i);
-          std::size_t before = w.grf.size();
-          write_poly(StrDet[0], false);
-          // A numerator that is zero (the node is reached by no source) is the line
-          // holding 0, so that the file still holds a numerator to plot.
-          if (w.grf.size() == before) w.grf += "0\n";
-          w.out += "\n";
-          w.grf += kSeparator;
-          w.out += "V(" + node + ") = V(" + node + ")/DEN ;\n" + kRule + "\n\n";
-        }
+        w.out += "V(" + node + ") = V(" + node + ")/DEN ;\n" + kRule + "\n\n";
       }
-      for (SOP& s : StrDet) s.flush();
-      minor.flush();
     }
+    for (SOP& s : StrDet) s.flush();
+    minor.flush();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   w.out += "execution time: " + fmt_g(seconds) + " sec";
