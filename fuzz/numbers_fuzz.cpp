@@ -5,10 +5,12 @@
 
 #include "conlib/strconv.h"
 #include "fuzz/fuzz_support.h"
-#include "lowpass/basic_number.h"
 #include "lowpass/engineering_number.h"
 #include "lowpass/error_handler.h"
 #include "mcusim/assembler.h"
+#include "platform/base/number_text.h"
+#include "platform/pc/basic_number.h"
+#include "platform/pc/engineering_number.h"
 #include "svfilter/eng_numbers.h"
 #include "tfplot/number_text.h"
 
@@ -23,17 +25,22 @@ struct Writer : svf::EngWriter {
 };
 
 void write_all(double v, int digits, int width, int decimals) {
-  float f = static_cast<float>(v);
-  lowpass::basicNumberText(f);
+  using namespace pc::basic;
+  float f = to_single(v);
+  fits_single(v);
+  str(f);
+  for (PrefixText prefix : {PrefixText::letter, PrefixText::blank_and_letter})
+    for (MantissaRounding rounding : {MantissaRounding::signed_mantissa, MantissaRounding::magnitude})
+      engineering_text(f, std::max(digits, 1), "Ohm", EngineeringForm{prefix, rounding});
   lowpass::printerText(lowpass::engineeringText(f, digits, "Hz"));
-  svf::PlainNumber(f);
   svf::EngText(f, std::max(digits, 1), "F");
   Writer w;
   int d = digits;
   svf::ENGOUT(f, d, "Ohm", digits % 3 - 1, w);
   float r = f;
   svf::STD1PCT(r);
-  tfplot::format_g(v);
+  suite::format_g(v, digits);
+  suite::format_g(v);
   conlib::mkstr(v, width, decimals, digits % 2);
 }
 
@@ -41,11 +48,12 @@ void write_all(double v, int digits, int width, int decimals) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(fuzz::text_of(data, size));
-  lowpass::readBasicNumber(text);
+  pc::basic::val(text);
+  pc::basic::engineering_entry(text);
+  if (size > 0) pc::basic::suffix_factor(static_cast<char>(data[size - 1]));
   Errors errors;
   std::string entry = text;
   float eng = lowpass::parseEngineeringValue(entry, errors);
-  svf::LeadingValue(text);
   std::string typed = text;
   svf::ENGVAL(typed);
   tfplot::leading_number(text);

@@ -1,15 +1,14 @@
 #include "lowpass/checked_arithmetic.h"
 
-#include <cfloat>
 #include <cmath>
+
+#include "platform/pc/basic_number.h"
 
 namespace lowpass {
 
-bool fitsSingle(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
-
 double Statement::sqrt(double x) {
   if (std::isnan(x) || x < 0) {
-    fault(kIllegalFunctionCall);
+    fault(pc::basic::illegal_function_call);
     return 0;
   }
   return std::sqrt(x);
@@ -17,7 +16,7 @@ double Statement::sqrt(double x) {
 
 double Statement::log(double x) {
   if (std::isnan(x) || x <= 0) {
-    fault(kIllegalFunctionCall);
+    fault(pc::basic::illegal_function_call);
     return 0;
   }
   return std::log(x);
@@ -25,7 +24,7 @@ double Statement::log(double x) {
 
 double Statement::div(double num, double den) {
   if (den == 0) {
-    fault(kDivisionByZero);
+    fault(pc::basic::division_by_zero);
     return 0;
   }
   return num / den;
@@ -33,14 +32,14 @@ double Statement::div(double num, double den) {
 
 double Statement::pow10(double x) {
   double r = std::pow(10.0, x);
-  if (!std::isnan(x) && !fitsSingle(r)) fault(kOverflow);
+  if (!std::isnan(x) && !pc::basic::fits_single(r)) fault(pc::basic::overflow);
   return r;
 }
 
 double Statement::floor(double x) { return std::floor(x); }
 
 bool Statement::store(float& target, double value) {
-  if (fault_ == 0 && !fitsSingle(value)) fault(kOverflow);
+  if (fault_ == 0 && !pc::basic::fits_single(value)) fault(pc::basic::overflow);
   if (!ok()) return false;
   target = static_cast<float>(value);
   return true;

@@ -37,7 +37,4 @@ class Statement {
   int fault_ = 0;
 };
 
-// True when `value` is finite and within single precision.
-bool fitsSingle(double value);
-
 }  // namespace lowpass

@@ -35,11 +35,11 @@ double seriesValue(int index, int decade) {
 
 void roundCapacitor(float value, float& result, int mode, ErrorHandler& errors) {
   if (!std::isfinite(value)) {
-    errors.reportError(kOverflow);
+    errors.reportError(pc::basic::overflow);
     return;
   }
   if (value <= 0) {
-    errors.reportError(kIllegalFunctionCall);
+    errors.reportError(pc::basic::illegal_function_call);
     return;
   }
   int index = 0, decade = 0;

@@ -16,7 +16,7 @@ struct CapacitorSeries {
 // Mode 0: nearest series value.  Mode 1: the next series value strictly above value,
 // mode -1: strictly below; a value already in the series (within a relative
 // tolerance) steps to its neighbour.  A value that is not finite or not positive is
-// refused: kIllegalFunctionCall is reported and result is left unchanged.
+// refused: pc::basic::illegal_function_call is reported and result is left unchanged.
 void roundCapacitor(float value, float& result, int mode, ErrorHandler& errors);
 
 // Rounds x > 0 in place to the 1% series computed as floor(100 x 10^(k/96) + 0.5);

@@ -1,89 +1,41 @@
 #include "lowpass/engineering_number.h"
 
-#include <cmath>
-
-#include "lowpass/basic_number.h"
+#include "platform/pc/basic_number.h"
+#include "platform/pc/engineering_number.h"
 
 namespace lowpass {
 
 namespace {
 
-// The factor of a prefix letter, or 0 for a character that is none.
-double prefixFactor(char c) {
-  switch (c) {
-    case 'f': case 'F': return 1e-15;
-    case 'p': case 'P': return 1e-12;
-    case 'n': case 'N': return 1e-9;
-    case 'u': case 'U': case kMicroSign: return 1e-6;
-    case 'm': return 1e-3;
-    case 'k': case 'K': return 1e3;
-    case 'M': return 1e6;
-    case 'G': case 'g': return 1e9;
-    case 'T': case 't': return 1e12;
-    default: return 0;
-  }
-}
-
-const char* prefixText(int exponent) {
-  switch (exponent) {
-    case -15: return " f";
-    case -12: return " p";
-    case -9: return " n";
-    case -6: return " \xE6";
-    case -3: return " m";
-    case 0: return "";
-    case 3: return " k";
-    case 6: return " M";
-    case 9: return " G";
-    default: return nullptr;
-  }
-}
+// The designer's engineering numbers: a blank before each prefix, the micro sign, and
+// the decimals chosen on the magnitude.
+constexpr pc::basic::EngineeringForm kForm{pc::basic::PrefixText::blank_and_letter,
+                                           pc::basic::MantissaRounding::magnitude};
 
 }  // namespace
 
 float parseEngineeringValue(std::string& entry, ErrorHandler& errors) {
-  std::string text = " " + entry;
-  double factor = prefixFactor(text.back());
-  double value = factor != 0 ? readBasicNumber(std::string_view(text).substr(0, text.size() - 1)) * factor
-                             : readBasicNumber(text);
+  const pc::basic::EngineeringEntry e = pc::basic::engineering_entry(entry);
+  // One statement: the product is formed in double and then stored in a single.
+  const double value = e.number * e.factor;
   float result = 0;
-  if (std::isfinite(value) && std::fabs(value) <= 3.4028234663852886e38)
+  if (pc::basic::fits_single(value))
     result = static_cast<float>(value);
   else
-    errors.reportError(kOverflow);
-  entry = basicNumberText(result);
+    errors.reportError(pc::basic::overflow);
+  entry = pc::basic::str(result);
   return result;
 }
 
 std::string engineeringText(float value, int digits, std::string_view unit) {
-  if (value == 0) return "";
-  if (!std::isfinite(value)) return basicNumberText(value) + std::string(unit);
-  float mantissa = std::fabs(value);
-  int exponent = 0;
-  while (mantissa < 1) {
-    mantissa *= 1000;
-    exponent -= 3;
-  }
-  while (mantissa >= 1000) {
-    mantissa /= 1000;
-    exponent += 3;
-  }
-  const char* prefix = prefixText(exponent);
-  if (prefix == nullptr) return basicNumberText(value) + std::string(unit);
-
-  int d = digits - (mantissa < 10 ? 1 : mantissa < 100 ? 2 : 3);
-  float scale = static_cast<float>(std::pow(10.0, d));
-  mantissa = std::floor(mantissa * scale + 0.5f) / scale;
-  std::string text = basicNumberText(value < 0 ? -mantissa : mantissa);
-  if (text.find('.') == std::string::npos) text += '.';
-  while (static_cast<int>(text.size()) < digits + 2) text += '0';
-  return text + prefix + std::string(unit);
+  // A zero gives "", as the designer leaves its place empty.
+  return pc::basic::engineering_text(value, digits, unit, kForm);
 }
 
 std::string printerText(std::string_view screenText) {
   std::string out(screenText);
   for (char& c : out)
-    if (c == kMicroSign) c = 'u';
+    if (c == pc::basic::micro_sign) c = 'u';
   return out;
 }
 

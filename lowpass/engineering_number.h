@@ -7,22 +7,22 @@
 #include <string_view>
 
 #include "lowpass/error_handler.h"
+#include "platform/pc/engineering_number.h"
 
 namespace lowpass {
 
-inline constexpr char kMicroSign = '\xE6';  // code page 437
-
 // Reads an entry with an optional prefix letter as its last character (f p n u m k M
 // G T, some in both cases, and the micro sign) and replaces the text by the value as
-// a plain number.  Text that is no number reads as 0; a value beyond single
-// precision reports kOverflow and reads as 0.
+// a plain number (STR$).  The number is read by VAL, so blanks inside it are skipped;
+// text that is no number reads as 0; a value beyond single precision reports
+// pc::basic::overflow and reads as 0.
 float parseEngineeringValue(std::string& entry, ErrorHandler& errors);
 
 // The text formatEngineeringValue writes: "" for 0; else the mantissa in [1, 1000)
 // with `digits` significant digits, a prefix with a leading blank, and the unit
 // (" 4.700 nF", " 1.000 kHz", " 10.00 k").  Exponents outside -15 .. 9 write the
 // plain value instead of mantissa and prefix; values that are not finite write
-// " Inf", "-Inf" or " NaN" with the unit.
+// their STR$ text (" INF", "-INF" or " NAN") with the unit.
 std::string engineeringText(float value, int digits, std::string_view unit);
 
 // The same text as it goes to the printer: the micro sign becomes "u".

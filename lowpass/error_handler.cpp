@@ -4,7 +4,7 @@ namespace lowpass {
 
 ErrorAction ErrorTrap::classify(int code) {
   if (!enabled_) return ErrorAction::Unhandled;
-  if (code == kDeviceFault) return ErrorAction::PrinterProblem;
+  if (code == pc::basic::device_fault) return ErrorAction::PrinterProblem;
   ++count_;
   if (count_ >= kErrorsBeforeQuitQuestion) return ErrorAction::AskQuit;
   return count_ == 1 ? ErrorAction::ReportAndWait : ErrorAction::Report;

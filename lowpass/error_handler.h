@@ -6,17 +6,14 @@
 
 #include <vector>
 
+#include "platform/pc/basic_number.h"
+
 namespace lowpass {
 
-// The run-time error codes the designer reports (the numbers its users quote).
-enum RunTimeError : int {
-  kIllegalFunctionCall = 5,  // square root of a negative number, logarithm of 0 or less
-  kOverflow = 6,             // a result beyond single precision
-  kSubscriptOutOfRange = 9,  // more poles than the tables hold
-  kDivisionByZero = 11,
-  kDeviceFault = 25,         // the printer
-};
-
+// The codes reported are the BASIC run time's (pc::basic::RunTimeError): 5 for a square
+// root of a negative number or a logarithm of 0 or less, 6 for a result beyond single
+// precision, 9 for more poles than the tables hold, 11 for a division by zero, 25 for
+// the printer.
 class ErrorHandler {
  public:
   virtual ~ErrorHandler() = default;

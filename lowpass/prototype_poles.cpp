@@ -54,7 +54,7 @@ void computePrototypePoles(int n, FilterType r, SectionCoefficients& s, ErrorHan
     return;
   }
   if (n > kMaxPoles) {
-    errors.reportError(kSubscriptOutOfRange);
+    errors.reportError(pc::basic::subscript_out_of_range);
     return;
   }
   int count = sectionCount(n);

@@ -9,7 +9,7 @@ namespace lowpass {
 
 // Clears the tables, then fills b(1..count), a(1..count) for n poles of type r.  A
 // fixed-Q type always gives one section, whatever n.  n above kMaxPoles is refused
-// with kSubscriptOutOfRange and leaves the tables empty.
+// with pc::basic::subscript_out_of_range and leaves the tables empty.
 void computePrototypePoles(int n, FilterType r, SectionCoefficients& s, ErrorHandler& errors);
 
 // Scales the sections in place to the cutoff fc (Hz): w0 = 2 pi fc; b of a

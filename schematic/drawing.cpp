@@ -1,8 +1,6 @@
 #include "schematic/drawing.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <limits>
 
 namespace schematic {
@@ -109,17 +107,6 @@ bool has_selection(const SchematicDocument& doc) {
   for (const auto& t : doc.texts)
     if (t->selected) return true;
   return false;
-}
-
-std::string format_g(double v) {
-  // snprintf's %g follows LC_NUMERIC; the programs force the C locale at start, and the
-  // decimal point is put back here in case a caller did not.
-  std::array<char, 64> buf{};
-  std::snprintf(buf.data(), buf.size(), "%g", v);
-  std::string s(buf.data());
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
 }
 
 std::string element_label(const ElementRecord& e) {

@@ -2,6 +2,7 @@
 // free texts, the three lists of the internal clipboard, and the operations on them.
 #pragma once
 
+#include "platform/base/number_text.h"
 #include "schematic/element_kinds.h"
 
 #include <array>
@@ -125,7 +126,7 @@ bool has_selection(const SchematicDocument& doc);
 
 // The label an element shows: its name when symbolic, else its first value in "%g".
 std::string element_label(const ElementRecord& e);
-// "%g" in the C locale.
-std::string format_g(double v);
+// Values are written as "%g" writes them in the C locale (the suite's one formatter).
+using suite::format_g;
 
 }  // namespace schematic

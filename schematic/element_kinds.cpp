@@ -85,7 +85,18 @@ std::vector<PictureGeometry> make_geometry(int kind) {
     case kOutputMarker:
       return {geo({{0, 10}}, 0, 0, 20, 20), geo({{10, 0}}, 0, 0, 20, 20),
               geo({{20, 10}}, 0, 0, 20, 20), geo({{10, 20}}, 0, 0, 20, 20)};
-    default:  // the four transistors share one geometry
+    case kMosN:
+    case kMosP: {
+      // The bipolar geometry, with the label of the two upright pictures moved clear of
+      // the drain and source leads, which run down the right edge there.
+      std::vector<PictureGeometry> g = make_geometry(kBjtNpn);
+      for (int v : {0, 4}) {
+        g[v].label_x = 44;
+        g[v].label_y = 14;
+      }
+      return g;
+    }
+    default:  // the bipolar transistors
       return {
           geo({{40, 0}, {0, 20}, {40, 40}}, 40, 20, 40, 40),
           geo({{40, 40}, {20, 0}, {0, 40}}, 20, 45, 40, 40),

@@ -2,7 +2,7 @@
 // (the painters select a black 1-pixel pen; the placing ghost an inverting one).
 #pragma once
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 
 namespace schematic {
 

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace schematic {
@@ -16,16 +15,6 @@ namespace {
 std::string num(int v) { return std::to_string(v); }
 
 std::string not_finite(const ElementRecord& e) { return "Value of " + e.name + " is not a finite number !"; }
-
-// "%.10g" in the C locale.
-std::string format_10g(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  std::string s(buf);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
-}
 
 }  // namespace
 
@@ -95,14 +84,9 @@ NetlistText crc_netlist(SchematicDocument& doc, const std::string& netlist_path)
   return out;
 }
 
-std::optional<std::string> symtra_argument(const std::string& netlist_path, const AnalysisMode& mode,
-                                           std::string* error) {
-  if (netlist_path.find(',') != std::string::npos) {
-    if (error) *error = "The netlist path " + netlist_path + " holds a comma: the analyser cannot be given it !";
-    return std::nullopt;
-  }
+std::string symtra_argument(const std::string& netlist_path, const AnalysisMode& mode) {
   if (!mode.approximate) return netlist_path + ",0,0";
-  return netlist_path + (mode.mixed ? ",2," : ",1,") + format_10g(mode.error_percent);
+  return netlist_path + (mode.mixed ? ",2," : ",1,") + format_g(mode.error_percent, 10);
 }
 
 std::optional<double> parse_approximation_error(const std::string& typed) {
@@ -209,11 +193,6 @@ SimulatorRun simulator_run(const std::string& command, const std::string& drawin
 std::optional<std::string> write_crc_netlist(SchematicDocument& doc, const AnalysisMode& mode, std::string* error) {
   const std::string path = crc_netlist_path(doc);
   std::string why;
-  const auto argument = symtra_argument(path, mode, &why);
-  if (!argument) {
-    if (error) *error = why;
-    return std::nullopt;
-  }
   const NetlistText net = crc_netlist(doc, path);
   if (!net.ok()) {
     if (error) *error = net.error;
@@ -223,7 +202,7 @@ std::optional<std::string> write_crc_netlist(SchematicDocument& doc, const Analy
     if (error) *error = "Cannot write the netlist " + path + " !\n" + why;
     return std::nullopt;
   }
-  return argument;
+  return symtra_argument(path, mode);
 }
 
 bool write_spice_netlist(SchematicDocument& doc, const std::filesystem::path& command_file, std::string* error) {

@@ -34,10 +34,9 @@ struct AnalysisMode {
   double error_percent = 0;
 };
 // "<netlist>,0,0", "<netlist>,1,<error>" or "<netlist>,2,<error>", the error with at most
-// 10 significant digits.  The analyser splits its argument at commas, so a netlist path
-// holding one is refused (nothing, with the message in `error`).
-std::optional<std::string> symtra_argument(const std::string& netlist_path, const AnalysisMode& mode,
-                                           std::string* error = nullptr);
+// 10 significant digits.  The analyser takes the last two commas as the separators, so
+// a netlist path may hold commas of its own.
+std::string symtra_argument(const std::string& netlist_path, const AnalysisMode& mode);
 // The error typed in the approximation dialog: its first 9 characters read as a number
 // (text that is no number gives 0); nothing when it is above 100 (the dialog beeps).
 std::optional<double> parse_approximation_error(const std::string& typed);
@@ -64,7 +63,7 @@ SimulatorRun simulator_run(const std::string& command, const std::string& drawin
 
 // The analyser netlist written (through a temporary file and a rename) for `mode`: the
 // argument to start the analyser with, or nothing, with the message in `error`, when the
-// netlist could not be written or cannot be passed on; the analyser must then not start.
+// netlist could not be written; the analyser must then not start.
 std::optional<std::string> write_crc_netlist(SchematicDocument& doc, const AnalysisMode& mode, std::string* error);
 // The SPICE netlist written, headed by the command file at `command_file` (its folder is
 // searched without regard to case; a missing file gives no command part).  False, with

@@ -4,7 +4,7 @@
 
 #include "schematic/drawing.h"
 #include "schematic/node_numbering.h"
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 
 namespace schematic {
 

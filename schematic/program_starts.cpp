@@ -4,7 +4,9 @@
 #include "platform/win/program_start.h"
 #include "schematic/settings_profile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 
 namespace schematic {
@@ -17,18 +19,48 @@ std::optional<std::string> start_analysis(SchematicDocument& doc, const Analysis
   return std::nullopt;
 }
 
-bool run_simulator(const SchematicDocument& doc, const std::filesystem::path& profile) {
+bool run_simulator(const SchematicDocument& doc, const std::filesystem::path& profile, RunFailed failed) {
   if (doc.file_path.empty()) return false;
-  const std::string command = profile_string(profile, "PSPICE", "PATH", kDefaultSimulatorCommand);
+  auto fail = [&](const std::string& m) {
+    if (failed) failed(m);
+    return false;
+  };
+  const std::string command = profile_string(profile, "PSPICE", "PATH", "");
   const SimulatorRun run = simulator_run(command, doc.file_path);
+  // A bare name is looked for beside this program and on PATH; a path is taken as it is.
+  const QString program = suite::win::find_program(QString::fromStdString(run.program));
+  if (program.isEmpty()) {
+    if (command.empty())
+      return fail("No simulator batch file is set up yet: give its path and name in Simulation / Setup !");
+    return fail("Cannot start the simulator batch file " + run.program +
+                " !\nGive its path and name in Simulation / Setup.");
+  }
   // The netlist was written as ".CIR" and is passed as ".cir": on this system letter case
   // matters, so the file that exists is passed.
   QStringList args;
   for (const auto& a : run.args) args << QString::fromStdString(suite::resolve_case(a).string());
+  // Watched, so that a batch file that fails is reported; its output goes where ours goes.
   // The batch file runs in its own folder; this program's folder does not change.
-  const QString dir = run.working_dir.empty() ? QString() : QString::fromStdString(run.working_dir);
-  // A bare name is looked for beside this program and on PATH; a path is taken as it is.
-  return suite::win::start_found_program(QString::fromStdString(run.program), args, dir);
+  auto* process = new QProcess(QCoreApplication::instance());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setProgram(program);
+  process->setArguments(args);
+  if (!run.working_dir.empty()) process->setWorkingDirectory(QString::fromStdString(run.working_dir));
+  const std::string name = run.program;
+  QObject::connect(process, &QProcess::finished, process, [process, failed, name](int code, QProcess::ExitStatus st) {
+    process->deleteLater();
+    if (!failed) return;
+    if (st == QProcess::CrashExit)
+      failed("The simulator batch file " + name + " was stopped before it ended !");
+    else if (code != 0)
+      failed("The simulator batch file " + name + " failed (exit code " + std::to_string(code) + ") !");
+  });
+  process->start();
+  if (!process->waitForStarted()) {
+    delete process;
+    return fail("Cannot start the simulator batch file " + name + " !\nGive its path and name in Simulation / Setup.");
+  }
+  return true;
 }
 
 std::optional<std::string> write_simulator_netlist(SchematicDocument& doc) {
@@ -37,10 +69,11 @@ std::optional<std::string> write_simulator_netlist(SchematicDocument& doc) {
   return std::nullopt;
 }
 
-std::optional<std::string> netlist_and_run(SchematicDocument& doc, const std::filesystem::path& profile) {
+std::optional<std::string> netlist_and_run(SchematicDocument& doc, const std::filesystem::path& profile,
+                                           RunFailed failed) {
   if (doc.file_path.empty()) return std::nullopt;
   if (auto error = write_simulator_netlist(doc)) return error;
-  run_simulator(doc, profile);
+  run_simulator(doc, profile, std::move(failed));
   return std::nullopt;
 }
 

@@ -122,7 +122,7 @@ void ElementDialog::ok() {
 
 QString AboutBox::text() {
   return " TRAWIN Ver.1.0 Beta 1995\n"
-         "Schematic editor for symbolic analysis and simulation\n"
+         "Schematic editor for analysis and simulation\n"
          "\n"
          "Made by the developers of the EE suite\n"
          "for students of circuit theory";
@@ -132,6 +132,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setWindowTitle("About");
   setModal(true);
   setFixedSize(161 * kDialogUnit, 101 * kDialogUnit);
+  // The box's own font (the system font, 10 points), so that its lines fit on every machine.
+  QFont font("Liberation Sans");
+  font.setPixelSize(13);
+  font.setBold(true);
+  setFont(font);
   auto* group = place<QFrame>(this, du(8, 7, 145, 55));
   group->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   group->setObjectName("102");

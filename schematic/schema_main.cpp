@@ -7,6 +7,7 @@
 #include "schematic/settings_profile.h"
 
 int main(int argc, char** argv) {
+  suite::win::choose_platform();
   QApplication app(argc, argv);
   suite::win::start_up();
   schematic::SchemaWindow w(schematic::profile_path());

@@ -37,14 +37,22 @@ struct ButtonDef {
   bool enabled;
 };
 
+using W = SchemaWindow;
 constexpr ButtonDef kButtons[] = {
-    {0, 502, "OPEN", "Open", true},       {25, 501, "SAVE", "Save", true},
-    {50, 607, "FOTO", "ClipBoard (WMF)", true}, {75, 600, "CUT", "Cut", false},
-    {100, 601, "COPY", "Copy", false},    {125, 602, "PASTE", "Paste", false},
-    {150, 603, "DELE", "Delete", false},  {175, 506, "EDIT", "Edit", true},
-    {200, 504, "WIRE", "Wire", true},     {225, 507, "NODES", "Nodes", true},
-    {250, 508, "ANAL", "Analysis", true}, {275, 606, "TEXT", "Text", true},
-    {300, 608, "GRIGLIA", "Grid", true},  {325, 801, "HELP", "Help", true},
+    {0, W::Open, "OPEN", "Open", true},
+    {25, W::Save, "SAVE", "Save", true},
+    {50, W::MetafileToClipboard, "FOTO", "ClipBoard (WMF)", true},
+    {75, W::Cut, "CUT", "Cut", false},
+    {100, W::Copy, "COPY", "Copy", false},
+    {125, W::Paste, "PASTE", "Paste", false},
+    {150, W::Delete, "DELE", "Delete", false},
+    {175, W::EditMode, "EDIT", "Edit", true},
+    {200, W::Wire, "WIRE", "Wire", true},
+    {225, W::Nodes, "NODES", "Nodes", true},
+    {250, W::CompleteAnalysis, "ANAL", "Analysis", true},
+    {275, W::FreeText, "TEXT", "Text", true},
+    {300, W::Grid, "GRIGLIA", "Grid", true},
+    {325, W::HelpContents, "HELP", "Help", true},
 };
 
 // PtInRect: left and top inside, right and bottom outside.
@@ -142,50 +150,51 @@ void SchemaWindow::build_menu() {
     actions_[id] = a;
   };
   QMenu* file = bar->addMenu("&File");
-  add(file, 509, "&New");
-  add(file, 502, "&Open...");
-  add(file, 501, "&Save...");
-  add(file, 510, "&Save As...");
+  add(file, New, "&New");
+  add(file, Open, "&Open...");
+  add(file, Save, "&Save...");
+  add(file, SaveAs, "&Save As...");
   file->addSeparator();
-  add(file, 503, "&Exit");
+  add(file, Exit, "&Exit");
   QMenu* get = bar->addMenu("&Get");
-  for (int id : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 20, 24, 25, 26, 27, 28})
-    add(get, id, std::string(kind_info(id - 10).menu_text).c_str());
+  for (int kind : {kConductance, kCapacitor, kInductor, kVoltageSource, kCurrentSource, kOpAmp, kVCVS, kCCCS, kCCVS,
+                   kVCCS, kTransformer, kMutualInductance, kBjtNpn, kBjtPnp, kMosN, kMosP, kBattery})
+    add(get, int{GetFirst} + kind, std::string(kind_info(kind).menu_text).c_str());
   get->addSeparator();
-  add(get, 23, "V out ");
-  add(get, 22, "Gnd");
-  add_bar(504, "&Wire");
+  add(get, int{GetFirst} + kOutputMarker, "V out ");
+  add(get, int{GetFirst} + kGround, "Gnd");
+  add_bar(Wire, "&Wire");
   QMenu* modify = bar->addMenu("&Modify");
-  add(modify, 600, "Cu&t\tCtrl+X");
-  add(modify, 601, "&Copy\tCtrl+C");
-  add(modify, 602, "&Paste\tCtrl+V");
-  add(modify, 603, "&Delete\tDel");
-  add(modify, 607, "Copy All in &WMF Clipboard");
-  add(modify, 604, "Copy All in &BMP Clipboard");
-  add(modify, 605, "&Hide Name/Value");
-  add(modify, 606, "&Free Text");
-  add(modify, 608, "&Grid On");
-  for (int id : {600, 601, 602, 603}) actions_[id]->setEnabled(false);
-  add_bar(506, "&Edit");
-  add_bar(507, "&Nodes");
+  add(modify, Cut, "Cu&t\tCtrl+X");
+  add(modify, Copy, "&Copy\tCtrl+C");
+  add(modify, Paste, "&Paste\tCtrl+V");
+  add(modify, Delete, "&Delete\tDel");
+  add(modify, MetafileToClipboard, "Copy All in &WMF Clipboard");
+  add(modify, BitmapToClipboard, "Copy All in &BMP Clipboard");
+  add(modify, ShowNames, "&Hide Name/Value");
+  add(modify, FreeText, "&Free Text");
+  add(modify, Grid, "&Grid On");
+  for (int id : {Cut, Copy, Paste, Delete}) actions_[id]->setEnabled(false);
+  add_bar(EditMode, "&Edit");
+  add_bar(Nodes, "&Nodes");
   QMenu* analysis = bar->addMenu("&Analysis");
-  add(analysis, 508, "&Complete");
-  add(analysis, 511, "Appro&ximate");
+  add(analysis, CompleteAnalysis, "&Complete");
+  add(analysis, ApproximateAnalysis, "Appro&ximate");
   QMenu* sim = bar->addMenu("&Simulation");
-  add(sim, 700, "&Setup");
+  add(sim, SimulationSetup, "&Setup");
   QMenu* edit = sim->addMenu("&Edit ...");
-  add(edit, 701, "Edit &Commands");
-  add(edit, 702, "Edit &Netlist");
-  add(edit, 703, "Edit &Output file");
-  add(sim, 706, "N&odes");
-  add(sim, 704, "&Netlist");
-  add(sim, 705, "&Run");
-  add(sim, 707, "Netlis&t + Run");
+  add(edit, EditCommands, "Edit &Commands");
+  add(edit, EditNetlist, "Edit &Netlist");
+  add(edit, EditOutput, "Edit &Output file");
+  add(sim, SimulationNodes, "N&odes");
+  add(sim, SpiceNetlist, "&Netlist");
+  add(sim, RunSimulation, "&Run");
+  add(sim, NetlistAndRun, "Netlis&t + Run");
   QMenu* help = bar->addMenu("&Help");
-  add(help, 801, "&Contents");
-  add(help, 802, "&Using Help");
+  add(help, HelpContents, "&Contents");
+  add(help, UsingHelp, "&Using Help");
   help->addSeparator();
-  add(help, 803, "&About");
+  add(help, About, "&About");
 }
 
 void SchemaWindow::build_toolbar() {
@@ -196,7 +205,7 @@ void SchemaWindow::build_toolbar() {
     connect(b, &ToolbarButton::command, this, [this](int id) { command(id); });
     buttons_.push_back(b);
   }
-  auto* filler = new ToolbarButton(area_, kFillerCommand, 0, 350, 30, kFillerHeight, true);
+  auto* filler = new ToolbarButton(area_, Filler, 0, 350, 30, kFillerHeight, true);
   connect(filler, &ToolbarButton::command, this, [this](int id) { command(id); });
   buttons_.push_back(filler);
 }
@@ -238,6 +247,14 @@ void SchemaWindow::repaint_now() {
   if (!area_ || !hbar_) return;
   area_->surface().invalidate(drawing_rect(), true);
   paint_window();
+  wire_square_.reset();  // the repaint took it away
+  if (mode_ == kWires && wire_ && wire_->first_point && wire_->ghost_x != kNoGhost) {
+    // A wire half drawn keeps its rubber line, so the next move can take it away.
+    const QPoint first = QPoint(wire_->x1 + ed_.view_offset.x, wire_->y1 + ed_.view_offset.y);
+    const QPoint ghost(wire_->ghost_x, wire_->ghost_y);
+    invert(QRect(first, ghost).normalized().adjusted(-2, -2, 2, 2),
+           [&](paint::PaintContext& dc) { dc.line(first.x(), first.y(), ghost.x(), ghost.y()); });
+  }
   area_->update();
 }
 
@@ -246,15 +263,16 @@ void SchemaWindow::invalidate() { repaint_now(); }
 void SchemaWindow::update_edit_commands() {
   const bool sel = has_selection(doc_);
   const bool clip = !clipboard_empty(doc_);
-  for (int id : {600, 601, 603}) {
+  for (int id : {Cut, Copy, Delete}) {
     actions_[id]->setEnabled(sel);
     if (ToolbarButton* b = button(id)) b->set_enabled(sel);
   }
-  actions_[602]->setEnabled(clip);
-  if (ToolbarButton* b = button(602)) b->set_enabled(clip);
+  actions_[Paste]->setEnabled(clip);
+  if (ToolbarButton* b = button(Paste)) b->set_enabled(clip);
 }
 
 void SchemaWindow::show_message(const std::string& text) {
+  if (message_hook) return message_hook(text);
   suite::win::message_box(this, "Trawin", QString::fromStdString(text), suite::win::Icon::Stop);
 }
 
@@ -297,9 +315,17 @@ bool SchemaWindow::open_file(const std::string& path) {
     return false;
   }
   set_window_title(window_title(doc_));
+  show_top_left();
   update_edit_commands();
   repaint_now();
   return true;
+}
+
+// A drawing just opened is shown from its top left, whatever the last one's scrolling.
+void SchemaWindow::show_top_left() {
+  ed_.view_offset = Point16{0, 0};
+  hbar_->setSliderPosition(0);
+  vbar_->setSliderPosition(0);
 }
 
 void SchemaWindow::closeEvent(QCloseEvent* ev) {
@@ -316,121 +342,210 @@ void SchemaWindow::closeEvent(QCloseEvent* ev) {
 void SchemaWindow::command(int id) {
   mode_ = kSelect;
   bool repaint = true;
-  if (id >= 10 && id <= 28) {
-    mode_ = kPlacing;
-    init_element(ed_.placing, id - 10, doc_);
+  if (id >= GetFirst && id <= GetLast) {
+    repaint = get_element(id - GetFirst);
   } else {
     switch (id) {
-      case 501: save_drawing(doc_, *this, false); break;
-      case 502: open_drawing(doc_, *this); update_edit_commands(); break;
-      case 503: close(); break;
-      case 504:
-        mode_ = kWires;
-        wire_ = new_wire_record();
-        break;
-      case 506: mode_ = kEditing; break;
-      case 507:
-        repaint_now();
-        show_node_numbers(NodeVariant::analysis);
-        repaint = false;
-        break;
-      case 508:
-        analysis_.approximate = false;
-        show_node_numbers(NodeVariant::analysis);
-        if (auto error = start_analysis(doc_, analysis_)) show_message(*error);
-        break;
-      case 509: new_drawing(doc_, *this); update_edit_commands(); break;
-      case 510: save_drawing(doc_, *this, true); break;
-      case 511: {
-        analysis_.approximate = true;
-        bool ok = false;
-        if (approximation_dialog_hook) {
-          ok = approximation_dialog_hook(analysis_);
-        } else {
-          ApproximationDialog dlg(this, analysis_, profile_);
-          ok = dlg.exec() == QDialog::Accepted;
-        }
-        if (ok) {
-          repaint_now();
-          show_node_numbers(NodeVariant::analysis);
-          if (auto error = start_analysis(doc_, analysis_)) show_message(*error);
-        }
-        break;
-      }
-      case 600: cut_selection(doc_); update_edit_commands(); break;
-      case 601: copy_selection(doc_); update_edit_commands(); break;
-      case 603: delete_selection(doc_); update_edit_commands(); break;
-      case 602:
-        mode_ = kPasting;
-        doc_.last_paste_point = Point16{-1000, -1000};
-        break;
-      case 604:
-        put_bitmap_on_clipboard(*QGuiApplication::clipboard(), doc_, ed_.show_labels);
-        repaint = false;
-        break;
-      case 605:
-        ed_.show_labels = !ed_.show_labels;
-        actions_[605]->setText(ed_.show_labels ? "&Hide Name/Value" : "&Show Name/Value");
-        break;
-      case 606:
-        mode_ = kTextPosition;
-        text_ = new_text_record();
-        break;
-      case 607:
-        put_metafile_on_clipboard(*QGuiApplication::clipboard(), doc_, ed_.show_labels);
-        repaint = false;
-        break;
-      case 608:
-        ed_.grid = !ed_.grid;
-        actions_[608]->setText(ed_.grid ? "&Grid Off" : "&Grid On");
-        break;
-      case 700: {
-        SetupDialog dlg(this, profile_);
-        dlg.exec();
-        break;
-      }
-      case 701:
-        suite::win::show_text_file(QString::fromStdString(
-            suite::resolve_case(std::filesystem::absolute(kCommandFileName)).string()));
-        repaint = false;
-        break;
-      case 702:
-      case 703:
-        if (!doc_.file_path.empty())
-          suite::win::show_text_file(QString::fromStdString(
-              suite::resolve_case(suite::replace_extension(doc_.file_path, id == 702 ? ".cir" : ".out")).string()));
-        repaint = false;
-        break;
-      case 704:
-        if (auto error = write_simulator_netlist(doc_)) show_message(*error);
-        repaint = false;
-        break;
-      case 705:
-        if (!doc_.file_path.empty()) run_simulator(doc_, profile_);
-        repaint = false;
-        break;
-      case 706:
-        repaint_now();
-        show_node_numbers(NodeVariant::simulation);
-        repaint = false;
-        break;
-      case 707:
-        if (!doc_.file_path.empty())
-          if (auto error = netlist_and_run(doc_, profile_)) show_message(*error);
-        repaint = false;
-        break;
-      case 801: show_help(QString()); break;
-      case 802: show_help("using"); break;
-      case 803: {
-        AboutBox box(this);
-        box.exec();
-        break;
-      }
+      case Save: repaint = save(false); break;
+      case SaveAs: repaint = save(true); break;
+      case Open: repaint = open_drawing_command(); break;
+      case New: repaint = new_drawing_command(); break;
+      case Exit: repaint = exit_command(); break;
+      case Wire: repaint = wire_mode(); break;
+      case EditMode: repaint = edit_mode(); break;
+      case Nodes: repaint = nodes(NodeVariant::analysis); break;
+      case SimulationNodes: repaint = nodes(NodeVariant::simulation); break;
+      case CompleteAnalysis: repaint = complete_analysis(); break;
+      case ApproximateAnalysis: repaint = approximate_analysis(); break;
+      case Cut: repaint = cut(); break;
+      case Copy: repaint = copy(); break;
+      case Paste: repaint = paste(); break;
+      case Delete: repaint = delete_selected(); break;
+      case BitmapToClipboard: repaint = drawing_to_clipboard(false); break;
+      case MetafileToClipboard: repaint = drawing_to_clipboard(true); break;
+      case ShowNames: repaint = toggle_names(); break;
+      case FreeText: repaint = free_text(); break;
+      case Grid: repaint = toggle_grid(); break;
+      case SimulationSetup: repaint = simulation_setup(); break;
+      case EditCommands:
+      case EditNetlist:
+      case EditOutput: repaint = edit_text_file(static_cast<Command>(id)); break;
+      case SpiceNetlist: repaint = spice_netlist(); break;
+      case RunSimulation: repaint = run_simulation(); break;
+      case NetlistAndRun: repaint = netlist_and_run_command(); break;
+      case HelpContents: show_help(QString()); break;
+      case UsingHelp: show_help("using"); break;
+      case About: repaint = about(); break;
       default: break;  // the toolbar's blank filler and anything else only reset the mode
     }
   }
   set_cursor_for_mode();
   if (repaint) repaint_now();
+}
+
+bool SchemaWindow::get_element(int kind) {
+  mode_ = kPlacing;
+  init_element(ed_.placing, kind, doc_);
+  return true;
+}
+
+bool SchemaWindow::save(bool as) {
+  save_drawing(doc_, *this, as);
+  return true;
+}
+
+bool SchemaWindow::open_drawing_command() {
+  if (open_drawing(doc_, *this)) show_top_left();
+  update_edit_commands();
+  return true;
+}
+
+bool SchemaWindow::new_drawing_command() {
+  new_drawing(doc_, *this);
+  update_edit_commands();
+  return true;
+}
+
+bool SchemaWindow::exit_command() {
+  close();
+  return true;
+}
+
+bool SchemaWindow::wire_mode() {
+  mode_ = kWires;
+  wire_ = new_wire_record();
+  wire_square_.reset();
+  return true;
+}
+
+bool SchemaWindow::edit_mode() {
+  mode_ = kEditing;
+  return true;
+}
+
+// The numbers stay on the screen until the next repaint.
+bool SchemaWindow::nodes(NodeVariant v) {
+  repaint_now();
+  show_node_numbers(v);
+  return false;
+}
+
+bool SchemaWindow::complete_analysis() {
+  analysis_.approximate = false;
+  show_node_numbers(NodeVariant::analysis);
+  if (auto error = start_analysis(doc_, analysis_)) show_message(*error);
+  return true;
+}
+
+bool SchemaWindow::approximate_analysis() {
+  analysis_.approximate = true;
+  bool ok = false;
+  if (approximation_dialog_hook) {
+    ok = approximation_dialog_hook(analysis_);
+  } else {
+    ApproximationDialog dlg(this, analysis_, profile_);
+    ok = dlg.exec() == QDialog::Accepted;
+  }
+  if (ok) {
+    repaint_now();
+    show_node_numbers(NodeVariant::analysis);
+    if (auto error = start_analysis(doc_, analysis_)) show_message(*error);
+  }
+  return true;
+}
+
+bool SchemaWindow::cut() {
+  cut_selection(doc_);
+  update_edit_commands();
+  return true;
+}
+
+bool SchemaWindow::copy() {
+  copy_selection(doc_);
+  update_edit_commands();
+  return true;
+}
+
+bool SchemaWindow::delete_selected() {
+  delete_selection(doc_);
+  update_edit_commands();
+  return true;
+}
+
+bool SchemaWindow::paste() {
+  mode_ = kPasting;
+  doc_.last_paste_point = Point16{-1000, -1000};
+  return true;
+}
+
+bool SchemaWindow::drawing_to_clipboard(bool metafile) {
+  if (metafile)
+    put_metafile_on_clipboard(*QGuiApplication::clipboard(), doc_, ed_.show_labels);
+  else
+    put_bitmap_on_clipboard(*QGuiApplication::clipboard(), doc_, ed_.show_labels);
+  return false;
+}
+
+bool SchemaWindow::toggle_names() {
+  ed_.show_labels = !ed_.show_labels;
+  actions_[ShowNames]->setText(ed_.show_labels ? "&Hide Name/Value" : "&Show Name/Value");
+  return true;
+}
+
+bool SchemaWindow::free_text() {
+  mode_ = kTextPosition;
+  text_ = new_text_record();
+  return true;
+}
+
+bool SchemaWindow::toggle_grid() {
+  ed_.grid = !ed_.grid;
+  actions_[Grid]->setText(ed_.grid ? "&Grid Off" : "&Grid On");
+  return true;
+}
+
+bool SchemaWindow::simulation_setup() {
+  SetupDialog dlg(this, profile_);
+  dlg.exec();
+  return true;
+}
+
+bool SchemaWindow::edit_text_file(Command which) {
+  std::filesystem::path file;
+  if (which == EditCommands) {
+    file = std::filesystem::absolute(kCommandFileName);
+  } else {
+    if (doc_.file_path.empty()) return false;  // no drawing file: nothing to show
+    file = suite::replace_extension(doc_.file_path, which == EditNetlist ? ".cir" : ".out");
+  }
+  const std::string shown = suite::resolve_case(file).string();
+  if (!suite::win::show_text_file(QString::fromStdString(shown)))
+    show_message("Cannot show " + shown + ": no text viewer could be started !\n"
+                 "Name one in the environment variable SUITE_TEXT_VIEWER.");
+  return false;
+}
+
+bool SchemaWindow::spice_netlist() {
+  if (auto error = write_simulator_netlist(doc_)) show_message(*error);
+  return false;
+}
+
+bool SchemaWindow::run_simulation() {
+  if (!doc_.file_path.empty()) run_simulator(doc_, profile_, [this](const std::string& m) { show_message(m); });
+  return false;
+}
+
+bool SchemaWindow::netlist_and_run_command() {
+  if (doc_.file_path.empty()) return false;
+  if (auto error = netlist_and_run(doc_, profile_, [this](const std::string& m) { show_message(m); }))
+    show_message(*error);
+  return false;
+}
+
+bool SchemaWindow::about() {
+  AboutBox box(this);
+  box.exec();
+  return true;
 }
 
 void SchemaWindow::show_node_numbers(NodeVariant v) {
@@ -535,21 +650,18 @@ void SchemaWindow::mouse_move(QPoint p, Qt::MouseButtons buttons) {
     case kWires: {
       WireRecord& w = *wire_;
       const QPoint ghost(w.ghost_x, w.ghost_y);
-      if (ghost == s) break;
-      if (w.first_point) {
+      if (w.first_point && ghost != s) {
         const QPoint first = QPoint(w.x1, w.y1) + off;
-        if (w.ghost_x != kNoGhost)
-          invert(QRect(first, ghost).normalized().adjusted(-2, -2, 2, 2),
-                 [&](paint::PaintContext& dc) { dc.line(first.x(), first.y(), ghost.x(), ghost.y()); });
+        invert(QRect(first, ghost).normalized().adjusted(-2, -2, 2, 2),
+               [&](paint::PaintContext& dc) { dc.line(first.x(), first.y(), ghost.x(), ghost.y()); });
         invert(QRect(first, s).normalized().adjusted(-2, -2, 2, 2),
                [&](paint::PaintContext& dc) { dc.line(first.x(), first.y(), s.x(), s.y()); });
       }
-      auto square = [&](QPoint c) {
-        invert(QRect(c.x() - 4, c.y() - 4, 9, 9),
-               [&](paint::PaintContext& dc) { draw_outline(dc, c.x() - 3, c.y() - 3, c.x() + 3, c.y() + 3); });
-      };
-      if (w.ghost_x != kNoGhost) square(ghost);
-      square(s);
+      if (wire_square_ != s) {
+        erase_wire_square();
+        invert_square(s);
+        wire_square_ = s;
+      }
       w.ghost_x = static_cast<int16_t>(s.x());
       w.ghost_y = static_cast<int16_t>(s.y());
       break;
@@ -620,6 +732,8 @@ void SchemaWindow::left_press(QPoint p) {
       break;
     }
     case kWires: {
+      // Each placed point takes the square away; the next move shows it again.
+      erase_wire_square();
       WireRecord& w = *wire_;
       if (!w.first_point) {
         w.x1 = snapped_pos.x;
@@ -630,10 +744,10 @@ void SchemaWindow::left_press(QPoint p) {
       } else {
         w.x2 = snapped_pos.x;
         w.y2 = snapped_pos.y;
-        if (w.ghost_x != kNoGhost) {
-          const QPoint g(w.ghost_x, w.ghost_y);
-          invert(QRect(g.x() - 4, g.y() - 4, 9, 9),
-                 [&](paint::PaintContext& dc) { draw_outline(dc, g.x() - 3, g.y() - 3, g.x() + 3, g.y() + 3); });
+        if (w.ghost_x != kNoGhost) {  // the rubber line goes; the wire is drawn in its place
+          const QPoint first = QPoint(w.x1, w.y1) + off, ghost(w.ghost_x, w.ghost_y);
+          invert(QRect(first, ghost).normalized().adjusted(-2, -2, 2, 2),
+                 [&](paint::PaintContext& dc) { dc.line(first.x(), first.y(), ghost.x(), ghost.y()); });
         }
         w.first_point = 0;
         w.ghost_x = w.ghost_y = kNoGhost;
@@ -731,17 +845,36 @@ void SchemaWindow::right_press(QPoint) {
   draw_ghost(e, gx, gy);
 }
 
-void SchemaWindow::double_click(QPoint p) { edit_element_at(p); }
+// A double click on an element opens its dialog in every mode; elsewhere it is the
+// second of two clicks (two quick wire points at a corner), handled as the press it is.
+void SchemaWindow::double_click(QPoint p) {
+  if (element_at(p)) {
+    edit_element_at(p);
+  } else {
+    left_press(p);
+  }
+}
+
+ElementRecord* SchemaWindow::element_at(QPoint p) const {
+  const int x = p.x() - ed_.view_offset.x, y = p.y() - ed_.view_offset.y;
+  for (auto& e : doc_.elements)
+    if (!e->is_hidden_name() && holds(e->x, e->y, e->x + e->width, e->y + e->height, x, y)) return e.get();
+  return nullptr;
+}
+
+void SchemaWindow::invert_square(QPoint c) {
+  invert(QRect(c.x() - 4, c.y() - 4, 9, 9),
+         [&](paint::PaintContext& dc) { draw_outline(dc, c.x() - 3, c.y() - 3, c.x() + 3, c.y() + 3); });
+}
+
+void SchemaWindow::erase_wire_square() {
+  if (wire_square_) invert_square(*wire_square_);
+  wire_square_.reset();
+}
 
 void SchemaWindow::edit_element_at(QPoint p) {
   doc_.clean = 0;
-  const int x = p.x() - ed_.view_offset.x, y = p.y() - ed_.view_offset.y;
-  ElementRecord* found = nullptr;
-  for (auto& e : doc_.elements)
-    if (!e->is_hidden_name() && holds(e->x, e->y, e->x + e->width, e->y + e->height, x, y)) {
-      found = e.get();
-      break;
-    }
+  ElementRecord* found = element_at(p);
   if (!found || found->info().dialog == EditDialog::none) {
     QApplication::beep();
     return;
@@ -769,10 +902,10 @@ void SchemaWindow::edit_element_at(QPoint p) {
 void SchemaWindow::key(QKeyEvent* ev) {
   const bool ctrl = ev->modifiers() & Qt::ControlModifier;
   const bool sel = has_selection(doc_);
-  if (ev->key() == Qt::Key_Delete && sel) return command(603);
-  if (ctrl && ev->key() == Qt::Key_C && sel) return command(601);
-  if (ctrl && ev->key() == Qt::Key_V && !clipboard_empty(doc_)) return command(602);
-  if (ctrl && ev->key() == Qt::Key_X && sel) return command(600);
+  if (ev->key() == Qt::Key_Delete && sel) return command(Delete);
+  if (ctrl && ev->key() == Qt::Key_C && sel) return command(Copy);
+  if (ctrl && ev->key() == Qt::Key_V && !clipboard_empty(doc_)) return command(Paste);
+  if (ctrl && ev->key() == Qt::Key_X && sel) return command(Cut);
   if (mode_ != kTyping) return;
   if (ev->key() == Qt::Key_Backspace) return character(QString(QChar(8)));
   if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) return character(QString(QChar(13)));

@@ -6,7 +6,7 @@
 #include "schematic/drawing_file.h"
 #include "schematic/netlists.h"
 #include "schematic/node_numbering.h"
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "schematic/toolbar_button.h"
 
 #include <QMainWindow>
@@ -27,7 +27,6 @@ namespace schematic {
 enum Mode : int { kSelect = 0, kPlacing = 1, kWires = 2, kEditing = 3, kPasting = 4, kTextPosition = 5, kTyping = 6 };
 
 inline constexpr int kToolbarWidth = 31;  // the drawing area starts at x = 31
-inline constexpr int kFillerCommand = 65535;
 
 class SchemaWindow;
 
@@ -55,6 +54,19 @@ class DrawingArea : public QWidget {
 class SchemaWindow : public QMainWindow, public FileUi {
   Q_OBJECT
  public:
+  // The command numbers the menu, the toolbar and the keys send.
+  enum Command : int {
+    GetFirst = 10, GetLast = 28,  // Get: the element kind is the command - GetFirst
+    Save = 501, Open = 502, Exit = 503, Wire = 504, EditMode = 506, Nodes = 507,
+    CompleteAnalysis = 508, New = 509, SaveAs = 510, ApproximateAnalysis = 511,
+    Cut = 600, Copy = 601, Paste = 602, Delete = 603, BitmapToClipboard = 604, ShowNames = 605,
+    FreeText = 606, MetafileToClipboard = 607, Grid = 608,
+    SimulationSetup = 700, EditCommands = 701, EditNetlist = 702, EditOutput = 703,
+    SpiceNetlist = 704, RunSimulation = 705, SimulationNodes = 706, NetlistAndRun = 707,
+    HelpContents = 801, UsingHelp = 802, About = 803,
+    Filler = 65535,  // the toolbar's blank panel: only resets the mode
+  };
+
   // `profile` is the settings profile (SYMTRA.INI) the dialogs and runs use.
   explicit SchemaWindow(std::filesystem::path profile);
   ~SchemaWindow() override;
@@ -80,6 +92,7 @@ class SchemaWindow : public QMainWindow, public FileUi {
   std::function<SaveAnswer(const std::string& text)> ask_save_hook;
   std::function<bool(ElementRecord&)> element_dialog_hook;
   std::function<bool(AnalysisMode&)> approximation_dialog_hook;
+  std::function<void(const std::string& text)> message_hook;  // the editor's own message boxes
 
   // FileUi
   std::optional<std::string> choose_file(const std::string& path, const std::string& title, bool save) override;
@@ -93,6 +106,32 @@ class SchemaWindow : public QMainWindow, public FileUi {
 
  private:
   friend class DrawingArea;
+  // One handler per command; each returns whether the drawing area is repainted after it.
+  bool get_element(int kind);
+  bool save(bool as);
+  bool open_drawing_command();
+  bool new_drawing_command();
+  bool exit_command();
+  bool wire_mode();
+  bool edit_mode();
+  bool nodes(NodeVariant v);
+  bool complete_analysis();
+  bool approximate_analysis();
+  bool cut();
+  bool copy();
+  bool paste();
+  bool delete_selected();
+  bool drawing_to_clipboard(bool metafile);
+  bool toggle_names();
+  bool free_text();
+  bool toggle_grid();
+  bool simulation_setup();
+  bool edit_text_file(Command which);
+  bool spice_netlist();
+  bool run_simulation();
+  bool netlist_and_run_command();
+  bool about();
+
   void build_menu();
   void build_toolbar();
   void layout_children();
@@ -119,9 +158,15 @@ class SchemaWindow : public QMainWindow, public FileUi {
   void paste_outline(Point16 at);
   void select_at_release(Point16 end, bool shift);
   void edit_element_at(QPoint p);
+  // The first element (not a hidden one) whose rectangle holds client point `p`.
+  ElementRecord* element_at(QPoint p) const;
   void draw_typed_text();
   void show_node_numbers(NodeVariant v);
   void show_help(const QString& page);
+  void show_top_left();
+  // The wire mode's 7 x 7 square, drawn inverted at `at` or erased from there.
+  void invert_square(QPoint at);
+  void erase_wire_square();
   QPoint snapped(QPoint p) const { return QPoint(p.x() / 10 * 10, p.y() / 10 * 10); }
 
   SchematicDocument doc_;
@@ -130,6 +175,7 @@ class SchemaWindow : public QMainWindow, public FileUi {
   AnalysisMode analysis_;
   std::filesystem::path profile_;
   std::unique_ptr<WireRecord> wire_;
+  std::optional<QPoint> wire_square_;  // where the wire mode's square is shown, if anywhere
   std::unique_ptr<TextRecord> text_;
   DrawingArea* area_ = nullptr;
   QScrollBar* hbar_ = nullptr;

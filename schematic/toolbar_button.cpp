@@ -10,6 +10,7 @@ namespace {
 
 QPointer<TooltipWindow> g_tooltip;
 QPointer<ToolbarButton> g_watched;
+int g_tooltip_delay_ms = kTooltipDelayMs;
 
 const QColor kFace(192, 192, 192);
 const QColor kGrey(128, 128, 128);
@@ -105,6 +106,8 @@ void ToolbarButton::set_caption(const QString& text, bool shadow) {
 }
 
 TooltipWindow* ToolbarButton::tooltip_window() { return g_tooltip.data(); }
+void ToolbarButton::set_tooltip_delay(int ms) { g_tooltip_delay_ms = ms; }
+int ToolbarButton::tooltip_delay() { return g_tooltip_delay_ms; }
 
 void ToolbarButton::paint(paint::PaintContext& dc) {
   if (width_from_parent_ || height_from_parent_ || width_ == kFillerHeight || height_ == kFillerHeight) fit_to_parent();
@@ -206,7 +209,7 @@ void ToolbarButton::mouseMoveEvent(QMouseEvent* ev) {
           timer->setSingleShot(true);
           connect(timer, &QTimer::timeout, this, [this] { show_tooltip(true); });
         }
-        timer->start(kTooltipDelayMs);
+        timer->start(g_tooltip_delay_ms);
       }
     } else if (g_watched != this || !inside) {
       g_watched->stop_watching();

@@ -2,7 +2,7 @@
 // panel of the same class that fills the column below them.
 #pragma once
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 
 #include <QImage>
 #include <QString>
@@ -52,6 +52,10 @@ class ToolbarButton : public QWidget {
   QImage face();
   // The tooltip window shared by all buttons (null before the first tooltip was shown).
   static TooltipWindow* tooltip_window();
+  // How long the pointer rests on a button before its tooltip shows (kTooltipDelayMs;
+  // tests make it short).
+  static void set_tooltip_delay(int ms);
+  static int tooltip_delay();
 
  signals:
   void command(int id);

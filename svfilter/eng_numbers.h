@@ -1,7 +1,7 @@
-// The three number routines the whole filter designer shares: the plain number text of
-// a value, engineering suffixes on input (ENGVAL), engineering prefixes on output
-// (ENGOUT) and the nearest standard 1% resistor (STD1PCT).  Everything is single
-// precision, as the designer's numbers are.
+// The three number routines the whole filter designer shares: engineering suffixes on
+// input (ENGVAL), engineering prefixes on output (ENGOUT) and the nearest standard 1%
+// resistor (STD1PCT).  Everything is single precision, as the designer's numbers are;
+// the plain number text is the BASIC run time's STR$ (platform/pc/basic_number.h).
 #pragma once
 
 #include <string>
@@ -9,21 +9,10 @@
 
 namespace svf {
 
-// The designer's number-to-text conversion: a sign position (blank or "-"), then the
-// magnitude rounded to seven significant digits in fixed form (".5", "1234.5",
-// "1000000") or exponent form ("1.234568E+07", "4.7E-09").  Zero is " 0".  An
-// infinite or undefined value has no digits to show and is written " INF", "-INF" or
-// " NAN".
-std::string PlainNumber(float value);
-
-// The value of the number a text begins with, as the form's conversion reads it:
-// leading blanks skipped, an optional sign, digits with one point, an optional
-// exponent (E or D); whatever follows is ignored.  No number gives 0.
-float LeadingValue(std::string_view text);
-
 // Rewrites a value typed with an engineering suffix ("10k", "4.7n", "1M", "1m", with
-// the micro sign 0xE6 of code page 437 for u) into its plain number text.  Only the
-// last character is a suffix, so "2k2" is 2.
+// the micro sign 0xE6 of code page 437 for u) into its plain number text; the number
+// is read by VAL, so blanks inside it are skipped.  Only the last character is a
+// suffix, so "2k2" is 2.  A value beyond single precision becomes " INF" or "-INF".
 void ENGVAL(std::string& text);
 
 // Where ENGOUT writes.  The screens and the printer of the program implement it.
@@ -36,7 +25,7 @@ class EngWriter {
 
 // The text ENGOUT writes for `value` with `digits` significant digits (>= 1), the sign
 // blank first: 1000 with 4 digits is " 1.000k", 150 with 3 is " 150.".  Zero is "0"
-// with no unit; an infinite or undefined value is its fixed plain text with the unit.
+// with no unit; an infinite or undefined value is its STR$ text with the unit.
 std::string EngText(float value, int digits, std::string_view unit);
 
 // Writes EngText: `digits` < 0 selects the line form (digits made positive, the text

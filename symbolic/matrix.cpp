@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/base/files.h"
+#include "platform/base/number_text.h"
 #include "symbolic/elements.h"
 #include "symbolic/fatal_error.h"
 #include "symbolic/report_files.h"
@@ -298,7 +299,7 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
     std::string names, values;
     for (int i : grf_symbols(crt, w.written)) {
       names += crt[static_cast<std::size_t>(i)].ndev + " ";
-      values += fmt_g(crt[static_cast<std::size_t>(i)].val) + "\n";
+      values += suite::format_g(crt[static_cast<std::size_t>(i)].val) + "\n";
     }
     std::string why;
     if (!suite::write_file_atomic(report, w.out, &why)) FatalEr("ERRORE! Non posso aprire ", report.string());
@@ -352,7 +353,7 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
     minor.flush();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  w.out += "execution time: " + fmt_g(seconds) + " sec";
+  w.out += "execution time: " + suite::format_g(seconds) + " sec";
   write_files();
 }
 

@@ -1,16 +1,11 @@
 #include "symbolic/report_files.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace symbolic {
+#include "platform/base/number_text.h"
 
-std::string fmt_g(double v) {
-  char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-  return std::string(buf, ec == std::errc() ? p : buf);
-}
+namespace symbolic {
 
 namespace {
 
@@ -60,22 +55,27 @@ double multiplicity(const PROD& p, const std::vector<Crc_Tab>& crt) {
   return std::fabs(m - r) <= 1e-6 * std::fabs(m) ? r : m;
 }
 
-// Writes the sign or multiplicity of a product with symbols in the approximate modes.
-void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
-  double m = multiplicity(q, w.crt);
+// Writes the coefficient in front of a product's symbols: a bare sign for +-1, else
+// the signed number.
+void write_coefficient(double m, Writing& w, std::size_t& counter) {
   if (m == 1 || m == -1) {
     w.out += m > 0 ? " + " : " - ";
     w.grf += m > 0 ? " +1.0 " : " -1,0 ";
     counter += 3;
   } else if (m > 0) {
-    w.out += " + " + fmt_g(m) + " ";
-    w.grf += " +" + fmt_g(m) + " ";
+    w.out += " + " + suite::format_g(m) + " ";
+    w.grf += " +" + suite::format_g(m) + " ";
     counter += 12;
   } else {
-    w.out += " " + fmt_g(m) + " ";
-    w.grf += " " + fmt_g(m) + " ";
+    w.out += " " + suite::format_g(m) + " ";
+    w.grf += " " + suite::format_g(m) + " ";
     counter += 8;
   }
+}
+
+// Writes the sign or multiplicity of a product with symbols in the approximate modes.
+void write_multiplicity(const PROD& q, Writing& w, std::size_t& counter) {
+  write_coefficient(multiplicity(q, w.crt), w, counter);
 }
 
 // Report and transfer-function forms of a pure number.
@@ -84,9 +84,9 @@ void write_number(double c, Writing& w, std::size_t& counter) {
     w.out += " + ";
     counter += 3;
   }
-  w.out += " " + fmt_g(c);
+  w.out += " " + suite::format_g(c);
   counter += 8;
-  w.grf += (c > 0 ? " +" : " ") + fmt_g(c);
+  w.grf += (c > 0 ? " +" : " ") + suite::format_g(c);
 }
 
 }  // namespace
@@ -123,24 +123,8 @@ void stampa(SOP& p, Writing& w, bool prune, double err, bool repeated) {
         // multiplicity other than one (values of 0.5 on two elements of one name).
         if (w.app != 0) {
           write_multiplicity(q, w, counter);
-        } else if (c == 1) {
-          w.out += " + ";
-          w.grf += " +1.0 ";
-          counter += 3;
-        } else if (c == -1) {
-          w.out += " - ";
-          w.grf += " -1,0 ";
-          counter += 3;
-        } else if (c > 0) {
-          w.out += " + " + fmt_g(c) + " ";
-          w.grf += " +" + fmt_g(c) + " ";
-          counter += 12;
         } else {
-          {
-            w.out += " " + fmt_g(c) + " ";
-            w.grf += " " + fmt_g(c) + " ";
-            counter += 8;
-          }
+          write_coefficient(c, w, counter);
         }
         std::string s = symbols_of(q, w, counter, nullptr);
         w.out += s;
@@ -191,9 +175,9 @@ void app_mist(SOP& p, Writing& w, double err) {
       }
     }
     if (r != 0) {
-      w.out += (r > 0 ? " + " : " ") + fmt_g(r);
+      w.out += (r > 0 ? " + " : " ") + suite::format_g(r);
       if (!last_vin_iout.empty()) w.out += "." + last_vin_iout;
-      w.grf += (r > 0 ? " + " : " ") + fmt_g(r) + " ";
+      w.grf += (r > 0 ? " + " : " ") + suite::format_g(r) + " ";
     }
     w.out += " )  S^" + std::to_string(power) + "\n      ";
     w.grf += "\n";

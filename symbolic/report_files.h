@@ -9,9 +9,6 @@
 
 namespace symbolic {
 
-// A number as the general format with 6 significant digits writes it ("%g").
-std::string fmt_g(double v);
-
 // The two files being written, and what the writers need to know about the symbols.
 struct Writing {
   const std::vector<Crc_Tab>& crt;

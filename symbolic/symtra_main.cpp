@@ -9,6 +9,7 @@
 #include "symbolic/symtra_window.h"
 
 int main(int argc, char** argv) {
+  suite::win::choose_platform();
   QApplication app(argc, argv);
   suite::win::start_up();
   // The command line was one text: arguments split by a shell are joined again.

@@ -140,7 +140,11 @@ void SymtraWindow::command(int id) {
       return;
     case Edit:
       filin_ = QString::fromStdString(estens(filin_.toStdString(), ".crc").string());
-      suite::win::start_program("Notepad.exe", {filin_});
+      if (!suite::win::start_program("Notepad.exe", {filin_}))
+        suite::win::message_box(this, "Symtra",
+                                "Cannot show " + filin_ + ": no text viewer could be started !\n"
+                                "Name one in the environment variable SUITE_TEXT_VIEWER.",
+                                suite::win::Icon::Stop);
       return;
     case Exit:
       close();

@@ -119,7 +119,9 @@ void time_axis(const PlotContext& pc, Picture& p) {
 }
 
 void curve_axes(PlotContext& pc, Picture& p) {
-  ValueAxis axis = value_axis(pc.data_high, pc.data_low, pc.plot_type == PlotType::phase);
+  // Group delays are seconds on any scale (a microsecond is nothing special).
+  ValueAxis axis = value_axis(pc.data_high, pc.data_low, pc.plot_type == PlotType::phase,
+                              pc.plot_type == PlotType::delay);
   pc.axis_top = axis.top;
   pc.axis_bottom = axis.bottom;
   pc.axis_step = axis.step;
@@ -257,18 +259,25 @@ int pixel(double v) {
   return static_cast<int>(std::clamp(std::trunc(v), -100000.0, 100000.0));
 }
 
-ValueAxis value_axis(double high, double low, bool phase) {
+ValueAxis value_axis(double high, double low, bool phase, bool follow_data) {
   if (!(low <= high)) high = low = 0;  // nothing to show: an axis about 0
   double top = high, bottom = low;
-  // A flat curve gets an axis 0.1 high above its value (the span is taken as exactly 0.1,
-  // not as the rounded difference, so that its step is that of 0.1).
   double span = std::abs(top - bottom);
-  if (span < 1e-6) {
-    high = top = bottom + 0.1;
-    span = 0.1;
+  const double size = std::max(std::abs(high), std::abs(low));
+  // A flat curve gets an axis 0.1 high around its value, so that it is drawn inside the
+  // frame, not on its bottom line (the span is taken as exactly 0.1, not as the rounded
+  // difference, so that its step is that of 0.1).  Data on a scale of its own is flat
+  // only against its own size, and its axis is 10 % of its value high.
+  const bool flat = follow_data ? span <= 1e-9 * size : span < 1e-6;
+  if (flat) {
+    const double half = follow_data && size > 0 ? 0.05 * size : 0.05;
+    const double middle = (high + low) / 2;
+    high = top = middle + half;
+    low = bottom = middle - half;
+    span = 2 * half;
   }
   double step = std::pow(10.0, integer_part(std::log10(span))) / 2;
-  if (step < 1e-6) step = 0.1;
+  if (step < 1e-6 && !follow_data) step = 0.1;
   for (int k = 0; k < loop_limit && std::abs((top - bottom) / step) > 9; ++k) step *= 2;
   for (int k = 0; k < loop_limit && std::abs((top - bottom) / step) < 3; ++k) step /= 2;
   top = step * integer_part(top / step);

@@ -25,8 +25,10 @@ struct ValueAxis {
 };
 
 // The value axis for data between `low` and `high`; `phase` turns steps above 10 into
-// multiples of 9 (50 degrees become 45).  An empty range (low > high) is taken as 0.
-ValueAxis value_axis(double high, double low, bool phase);
+// multiples of 9 (50 degrees become 45).  An empty range (low > high) is taken as 0.  A
+// flat curve gets an axis around its value.  `follow_data` sizes the axis from the data
+// alone, however small (the group delay), instead of holding steps to 1e-6 at least.
+ValueAxis value_axis(double high, double low, bool phase, bool follow_data = false);
 
 // The time axis step for end time t.
 double time_axis_step(double t);

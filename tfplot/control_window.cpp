@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QPainter>
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "tfplot/number_text.h"
 #include "tfplot/parameter_grid.h"
 #include "tfplot/plotwin.h"

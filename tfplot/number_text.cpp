@@ -10,21 +10,20 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-size_t skip_blanks(std::string_view text) {
+// Where the digits start: after leading blanks and an optional sign.
+size_t after_blanks_and_sign(std::string_view text, bool& negative) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   return i;
 }
 
 }  // namespace
 
 std::optional<double> leading_number(std::string_view text) {
-  size_t i = skip_blanks(text);
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const size_t i = after_blanks_and_sign(text, negative);
   // from_chars takes no sign and would take "inf" and "nan"; a number here starts with a
   // digit or with a point and a digit.
   bool starts = i < text.size() &&
@@ -47,24 +46,13 @@ std::optional<double> leading_number(std::string_view text) {
 double leading_number_or_zero(std::string_view text) { return leading_number(text).value_or(0.0); }
 
 std::optional<long> leading_integer(std::string_view text) {
-  size_t i = skip_blanks(text);
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const size_t i = after_blanks_and_sign(text, negative);
   if (i >= text.size() || !is_digit(text[i])) return std::nullopt;
   long v = 0;
   auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
   if (ec != std::errc()) return std::nullopt;
   return negative ? -v : v;
-}
-
-std::string format_g(double v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
 }
 
 }  // namespace tfplot

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/number_text.h"
+
 namespace tfplot {
 
 // The number at the start of `text` (after blanks), as the C library's leading-number
@@ -18,7 +20,8 @@ double leading_number_or_zero(std::string_view text);
 // The integer at the start of `text` (after blanks and an optional sign).
 std::optional<long> leading_integer(std::string_view text);
 
-// `v` as "%g" writes it: 6 significant digits, 1000, 0.001, 1e-06, 0.628319.
-std::string format_g(double v);
+// Numbers are written as "%g" writes them: 6 significant digits, 1000, 0.001, 1e-06,
+// 0.628319 (the suite's one formatter).
+using suite::format_g;
 
 }  // namespace tfplot

@@ -36,6 +36,7 @@ void grid_dots(paint::PaintContext& dc, const LineOp& l) {
 struct Painter {
   paint::PaintContext& dc;
   QSize size;
+  bool smooth_text;
 
   void operator()(const ClearOp& op) const { dc.fill_rect(0, 0, size.width(), size.height(), qcolor(op.colour)); }
   void operator()(const LineOp& op) const {
@@ -60,7 +61,7 @@ struct Painter {
     dc.ellipse(op.top_left.x, op.top_left.y, op.bottom_right.x, op.bottom_right.y);
   }
   void operator()(const TextOp& op) const {
-    dc.select_font(paint::Font::arial(op.pixel_height));
+    dc.select_font(paint::Font::arial(op.pixel_height, smooth_text));
     dc.set_text_color(qcolor(op.colour));
     dc.set_background_opaque(false);
     dc.set_text_align(device_align(op.h), op.v == VAlign::top ? paint::VAlign::top : paint::VAlign::baseline);
@@ -70,18 +71,20 @@ struct Painter {
 
 }  // namespace
 
-void paint_picture(paint::PaintContext& dc, const Picture& picture, QSize size) {
-  Painter painter{dc, size};
+void paint_picture(paint::PaintContext& dc, const Picture& picture, QSize size, bool smooth_text) {
+  Painter painter{dc, size, smooth_text};
   for (const DrawOp& op : picture) std::visit(painter, op);
 }
 
 int draw_text_view(PlotContext& pc, QImage& bitmap) {
   paint::PaintContext dc;
   if (!dc.open(bitmap)) return 0;
-  dc.select_font(paint::Font::arial(text_view_font_height));
+  // The formula is running text: smoothed, so that its blanks and small glyphs read, in
+  // the font whose widths break its lines.
+  dc.select_font(paint::Font::arial(text_view_font_height, true));
   Picture picture;
   int lines = transfer_function_view(pc, picture, [&dc](const std::string& s) { return dc.text_extent(s).width(); });
-  paint_picture(dc, picture, bitmap.size());
+  paint_picture(dc, picture, bitmap.size(), true);
   dc.close();
   return lines;
 }

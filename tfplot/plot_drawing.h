@@ -5,15 +5,16 @@
 #include <QImage>
 #include <QSize>
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "tfplot/outcome.h"
 #include "tfplot/picture.h"
 #include "tfplot/plot_context.h"
 
 namespace tfplot {
 
-// Paints `picture` through an open context onto a bitmap of `size` (a clear fills it).
-void paint_picture(paint::PaintContext& dc, const Picture& picture, QSize size);
+// Paints `picture` through an open context onto a bitmap of `size` (a clear fills it);
+// `smooth_text` draws its texts smoothed.
+void paint_picture(paint::PaintContext& dc, const Picture& picture, QSize size, bool smooth_text = false);
 
 // Draws the current plot type into the plot window's bitmap, as its repaint does (the
 // window then copies the bitmap to the screen): the curves, the pole/zero map and the

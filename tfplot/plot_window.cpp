@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "tfplot/plot_drawing.h"
 #include "tfplot/plotwin.h"
 #include "tfplot/text_view.h"

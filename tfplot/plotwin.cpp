@@ -31,7 +31,8 @@ suite::win::Icon box_icon(MessageIcon i) {
   return suite::win::Icon::None;
 }
 
-const char* const grf_filter = "grf (*.GRF)";
+// Names are matched with regard to case here: both spellings of the extension.
+const char* const grf_filter = "grf (*.GRF *.grf)";
 
 }  // namespace
 
@@ -43,6 +44,8 @@ Plotwin::Plotwin() {
     return QFileDialog::getSaveFileName(control_.get(), QString(), QString(), grf_filter);
   };
 }
+
+QString Plotwin::file_filter() { return grf_filter; }
 
 Plotwin::~Plotwin() {
   // The windows' children call back into this object while they are destroyed.
@@ -168,7 +171,10 @@ void Plotwin::command(int id) {
       commit();
       QString chosen = save_dialog();
       if (chosen.isEmpty()) return;
-      if (!report(save_grf_as(pc_, chosen.toStdString()))) return;
+      // A name typed without an extension gets the one the Open dialog shows.
+      std::filesystem::path target = chosen.toStdString();
+      if (!target.has_extension()) target += ".grf";
+      if (!report(save_grf_as(pc_, target))) return;
       set_titles();
       control_->grid()->update();
       plot_->view()->update();

@@ -44,6 +44,8 @@ class Plotwin : public QObject {
   PlotWindow* plot_window() const { return plot_.get(); }
   ControlWindow* control_window() const { return control_.get(); }
 
+  // The file filter of the Open and Save dialogs.
+  static QString file_filter();
   // The Open and Save dialogs: the chosen path, or empty for Cancel.  Tests replace them.
   std::function<QString()> open_dialog;
   std::function<QString()> save_dialog;

@@ -1,48 +1,30 @@
-// Engineering-number entry and display, and the run time's number text beneath them.
+// Engineering-number entry and display: the designer's prefixes, overflow codes and writer.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "lowpass/basic_number.h"
 #include "lowpass/component_rounding.h"
 #include "lowpass/engineering_number.h"
 
 namespace lowpass {
 namespace {
 
-TEST(FormatEngineeringValue, Cases) {
-  const struct {
-    float value;
-    int digits;
-    const char* unit;
-    std::string expected;
-  } cases[] = {
-      {1000, 4, "Hz", " 1.000 kHz"},
-      {10000, 4, "", " 10.00 k"},
-      {4.7e-9f, 4, "F", " 4.700 nF"},
-      {0.5f, 4, "", " 500.0 m"},
-      {999.96f, 4, "", " 1000."},       // the rounding is not carried into the next prefix
-      {1e13f, 4, "Hz", " 1E+13Hz"},     // beyond the prefixes: the plain value
-      {0, 4, "F", ""},
-      {-2500, 4, "", "-2.500 k"},
-      {1.5e-6f, 4, "F", " 1.500 \xE6" "F"},
-      {2.2e-15f, 3, "F", " 2.20 fF"},
-      {123456, 3, "", " 123. k"},
-      {47500, 6, "", " 47.5000 k"},
-      {3.3e9f, 4, "Hz", " 3.300 GHz"},
-      {1e-18f, 4, "F", " 1E-18F"},
-      {1, 4, " V/V", " 1.000 V/V"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(engineeringText(c.value, c.digits, c.unit), c.expected) << c.value;
+// The designer's form: a blank before the prefix, the micro sign, decimals on the
+// magnitude, nothing for a zero (the whole table of both designers' texts is the BASIC
+// number module's test).
+TEST(FormatEngineeringValue, BlankBeforeThePrefixMagnitudeAndZero) {
+  EXPECT_EQ(engineeringText(1000, 4, "Hz"), " 1.000 kHz");
+  EXPECT_EQ(engineeringText(1.5e-6f, 4, "F"), " 1.500 \xE6" "F");
+  EXPECT_EQ(engineeringText(-47.123f, 4, ""), "-47.12");
+  EXPECT_EQ(engineeringText(0, 4, "F"), "");
 }
 
 TEST(FormatEngineeringValue, ValuesThatAreNotFiniteEndAtOnce) {
-  EXPECT_EQ(engineeringText(std::numeric_limits<float>::infinity(), 4, "Hz"), " InfHz");
-  EXPECT_EQ(engineeringText(-std::numeric_limits<float>::infinity(), 4, ""), "-Inf");
-  EXPECT_EQ(engineeringText(std::numeric_limits<float>::quiet_NaN(), 4, "F"), " NaNF");
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::infinity(), 4, "Hz"), " INFHz");
+  EXPECT_EQ(engineeringText(-std::numeric_limits<float>::infinity(), 4, ""), "-INF");
+  EXPECT_EQ(engineeringText(std::numeric_limits<float>::quiet_NaN(), 4, "F"), " NANF");
   EXPECT_EQ(engineeringText(std::numeric_limits<float>::denorm_min(), 4, "F"),
             " 1.401298E-45F");
 }
@@ -81,6 +63,7 @@ TEST(ParseEngineeringValue, Cases) {
       {"5F", 5e-15f, " 5E-15"},      {"100K", 1e5f, " 100000"}, {"1.5.3", 1.5f, " 1.5"},
       {".5", 0.5f, " .5"},           {"k", 0, " 0"},            {"", 0, " 0"},
       {"12kx", 12, " 12"},           {"1/30", 1, " 1"},
+      {"1 000", 1000, " 1000"},      {"1 . 5k", 1500, " 1500"},
   };
   RecordingErrorHandler errors;
   for (const auto& c : cases) {
@@ -100,29 +83,9 @@ TEST(ParseEngineeringValue, ValuesBeyondSinglePrecisionReportOverflow) {
     EXPECT_EQ(parseEngineeringValue(entry, errors), 0) << e;
     EXPECT_EQ(entry, " 0");
   }
-  EXPECT_EQ(errors.codes, (std::vector<int>(4, kOverflow)));
+  EXPECT_EQ(errors.codes, (std::vector<int>(4, pc::basic::overflow)));
   std::string tiny = "1e-99999";
   EXPECT_EQ(parseEngineeringValue(tiny, errors), 0);
-}
-
-TEST(BasicNumberText, Cases) {
-  const std::pair<float, const char*> cases[] = {
-      {1000, " 1000"},           {0.5f, " .5"},           {-2.5f, "-2.5"},
-      {1.0f / 3, " .3333333"},   {0.01234567f, " 1.234567E-02"}, {1e7f, " 1E+07"},
-      {9999999, " 9999999"},     {1e13f, " 1E+13"},       {0, " 0"},
-      {123.456f, " 123.456"},    {4.7e-9f, " 4.7E-09"},   {0.001f, " .001"},
-  };
-  for (auto [v, text] : cases) EXPECT_EQ(basicNumberText(v), text) << v;
-}
-
-TEST(ReadBasicNumber, IgnoresBlanksAndStopsAtTheFirstStranger) {
-  EXPECT_DOUBLE_EQ(readBasicNumber(" 1 000"), 1000);
-  EXPECT_DOUBLE_EQ(readBasicNumber("+2.5e+2x"), 250);
-  EXPECT_DOUBLE_EQ(readBasicNumber("-.25"), -0.25);
-  EXPECT_DOUBLE_EQ(readBasicNumber("3D2"), 300);
-  EXPECT_DOUBLE_EQ(readBasicNumber("-"), 0);
-  EXPECT_DOUBLE_EQ(readBasicNumber("."), 0);
-  EXPECT_DOUBLE_EQ(readBasicNumber("7e+"), 7);
 }
 
 // A number too small for a double without an exponent of its own reads as 0, like
@@ -137,24 +100,6 @@ TEST(ParseEngineeringValue, TinyValuesWithoutExponentReadAsZeroWithoutError) {
     EXPECT_EQ(entry, " 0") << e;
     EXPECT_TRUE(errors.codes.empty()) << e;
   }
-  bool overflow = true;
-  EXPECT_EQ(readBasicNumber("." + zeros + "1", &overflow), 0);
-  EXPECT_FALSE(overflow);
-}
-
-// The rounded mantissa keeps exactly the digits asked for: it is divided by 10^d, since
-// multiplying by a single-precision 10^-d would leave 9.900001 for 9.9.
-TEST(FormatEngineeringValue, RoundingShowsOnlyTheDigitsAskedFor) {
-  const struct {
-    float value;
-    int digits;
-    const char* expected;
-  } cases[] = {
-      {9.897f, 2, " 9.9"},       {-8.412f, 2, "-8.4"},      {9910546, 2, " 9.9 M"},
-      {-0.0098541f, 2, "-9.9 m"}, {8.9372387f, 2, " 8.9"},   {9410.5225f, 2, " 9.4 k"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(engineeringText(c.value, c.digits, ""), c.expected) << c.value;
 }
 
 // Extreme values and texts end with a text and stay within their arrays (the suite
@@ -162,28 +107,15 @@ TEST(FormatEngineeringValue, RoundingShowsOnlyTheDigitsAskedFor) {
 TEST(EngineeringNumbers, HostileValuesAndTexts) {
   const float big = std::numeric_limits<float>::max();
   const struct {
-    float value;
-    const char* expected;
-  } values[] = {
-      {big, " 3.402823E+38V"},
-      {-big, "-3.402823E+38V"},
-      {std::numeric_limits<float>::min(), " 1.175494E-38V"},
-      {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45V"},
-  };
-  for (const auto& c : values)
-    for (int digits = 1; digits <= 8; ++digits)
-      EXPECT_EQ(engineeringText(c.value, digits, "V"), c.expected) << c.value;
-
-  const struct {
     std::string entry;
     const char* text;
     std::vector<int> codes;
   } texts[] = {
-      {std::string(400, '9'), " 0", {kOverflow}},
-      {std::string(400, '9') + "k", " 0", {kOverflow}},
-      {"-" + std::string(400, '9') + "p", " 0", {kOverflow}},
+      {std::string(400, '9'), " 0", {pc::basic::overflow}},
+      {std::string(400, '9') + "k", " 0", {pc::basic::overflow}},
+      {"-" + std::string(400, '9') + "p", " 0", {pc::basic::overflow}},
       {std::string(400, '0') + "12", " 12", {}},
-      {"1e" + std::string(400, '9'), " 0", {kOverflow}},
+      {"1e" + std::string(400, '9'), " 0", {pc::basic::overflow}},
       {"\xE6\xE6", " 0", {}},
       {"   ", " 0", {}},
       {"--5", " 0", {}},

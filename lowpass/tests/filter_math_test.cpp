@@ -27,22 +27,22 @@ TEST(CheckedArithmetic, FailingStatementReportsItsFirstCodeAndLeavesTheTarget) {
   EXPECT_FALSE(st.store(target, st.log(0)));
   EXPECT_TRUE(st.store(target, 2.5));
   EXPECT_EQ(target, 2.5f);
-  EXPECT_EQ(errors.codes, (std::vector<int>{kIllegalFunctionCall, kDivisionByZero, kOverflow,
-                                            kIllegalFunctionCall}));
+  EXPECT_EQ(errors.codes, (std::vector<int>{pc::basic::illegal_function_call, pc::basic::division_by_zero, pc::basic::overflow,
+                                            pc::basic::illegal_function_call}));
 }
 
 TEST(ErrorTrap, CountsErrorsSinceTheLastKey) {
   ErrorTrap trap;
-  EXPECT_EQ(trap.classify(kOverflow), ErrorAction::ReportAndWait);
-  EXPECT_EQ(trap.classify(kOverflow), ErrorAction::Report);
-  EXPECT_EQ(trap.classify(kDeviceFault), ErrorAction::PrinterProblem);
-  for (int i = 3; i < ErrorTrap::kErrorsBeforeQuitQuestion; ++i) trap.classify(kDivisionByZero);
+  EXPECT_EQ(trap.classify(pc::basic::overflow), ErrorAction::ReportAndWait);
+  EXPECT_EQ(trap.classify(pc::basic::overflow), ErrorAction::Report);
+  EXPECT_EQ(trap.classify(pc::basic::device_fault), ErrorAction::PrinterProblem);
+  for (int i = 3; i < ErrorTrap::kErrorsBeforeQuitQuestion; ++i) trap.classify(pc::basic::division_by_zero);
   EXPECT_EQ(trap.count(), ErrorTrap::kErrorsBeforeQuitQuestion - 1);
-  EXPECT_EQ(trap.classify(kDivisionByZero), ErrorAction::AskQuit);
+  EXPECT_EQ(trap.classify(pc::basic::division_by_zero), ErrorAction::AskQuit);
   trap.resetCount();
-  EXPECT_EQ(trap.classify(kIllegalFunctionCall), ErrorAction::ReportAndWait);
+  EXPECT_EQ(trap.classify(pc::basic::illegal_function_call), ErrorAction::ReportAndWait);
   trap.setEnabled(false);
-  EXPECT_EQ(trap.classify(kIllegalFunctionCall), ErrorAction::Unhandled);
+  EXPECT_EQ(trap.classify(pc::basic::illegal_function_call), ErrorAction::Unhandled);
 }
 
 TEST(PrototypePoles, ButterworthTwoPolesAt1kHz) {
@@ -145,7 +145,7 @@ TEST(PrototypePoles, MorePolesThanTheTablesHoldAreRefused) {
   SectionCoefficients s;
   computePrototypePoles(11, kBessel, s, errors);
   computePrototypePoles(999, kButterworth, s, errors);
-  EXPECT_EQ(errors.codes, (std::vector<int>{kSubscriptOutOfRange, kSubscriptOutOfRange}));
+  EXPECT_EQ(errors.codes, (std::vector<int>{pc::basic::subscript_out_of_range, pc::basic::subscript_out_of_range}));
   EXPECT_EQ(s.b[1], 0);
 }
 
@@ -155,7 +155,7 @@ TEST(PrototypePoles, ScalingThatOverflowsReportsAndGoesOn) {
   computePrototypePoles(2, kButterworth, s, errors);
   scaleToCutoff(1e30f, s, errors);
   ASSERT_FALSE(errors.codes.empty());
-  EXPECT_EQ(errors.codes[0], kOverflow);
+  EXPECT_EQ(errors.codes[0], pc::basic::overflow);
   EXPECT_TRUE(std::isfinite(s.b[1]));
   EXPECT_TRUE(std::isfinite(s.a[1]));
 }
@@ -433,7 +433,7 @@ TEST(SectionSynthesis, ArithmeticFaultsAreReportedAndTheSectionKeepsItsDesign) {
       EXPECT_EQ(d.k.a[i], designed.a[i]);
     }
     ASSERT_FALSE(d.errors.codes.empty());
-    EXPECT_EQ(d.errors.codes.front(), kDivisionByZero);
+    EXPECT_EQ(d.errors.codes.front(), pc::basic::division_by_zero);
   }
 }
 
@@ -460,7 +460,7 @@ TEST(SectionResponse, Cases) {
   EXPECT_NEAR(far.phaseDeg, -180, 0.01);
   EXPECT_TRUE(errors.codes.empty());
   sectionResponse(0, 0, 1000, errors);
-  EXPECT_EQ(errors.codes.front(), kDivisionByZero);
+  EXPECT_EQ(errors.codes.front(), pc::basic::division_by_zero);
 }
 
 TEST(Sensitivities, MfbSecondOrderSection) {

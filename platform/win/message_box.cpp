@@ -1,6 +1,10 @@
 #include "platform/win/message_box.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +13,15 @@
 namespace suite::win {
 
 bool batch_mode() { return qEnvironmentVariableIsSet("SUITE_BATCH"); }
+
+int title_bar_width(const QString& title) {
+  // Window managers draw titles in a bold font of about the application's size.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  constexpr int kCaptionButtons = 4 * 32;  // the window menu, minimise, maximise, close
+  constexpr int kMargins = 40;
+  return QFontMetrics(font).horizontalAdvance(title) + kCaptionButtons + kMargins;
+}
 
 namespace {
 
@@ -61,6 +74,13 @@ Answer message_box(QWidget* parent, const QString& title, const QString& text, I
   box.setDefaultButton(standard(def));
   bool has_cancel = std::find(answers.begin(), answers.end(), Answer::Cancel) != answers.end();
   box.setEscapeButton(standard(has_cancel ? Answer::Cancel : def));
+  // QMessageBox sizes itself from its text and buttons only, and lays itself out again
+  // when shown: a spacer across its grid keeps it wide enough for the title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int need = title_bar_width(title) - grid->contentsMargins().left() - grid->contentsMargins().right();
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   int r = box.exec();
   for (Answer a : answers)
     if (r == standard(a)) return a;

@@ -17,6 +17,10 @@ enum class Answer { Ok, Cancel, Yes, No };
 // True when SUITE_BATCH is set.
 bool batch_mode();
 
+// The width a window needs for its title bar to show `title` whole: the text in the
+// title font with room for the window menu and the three caption buttons.
+int title_bar_width(const QString& title);
+
 // Shows the box owned by `parent` (may be null) and returns the button pressed.  The
 // default answer (the button Enter presses, and the answer in batch mode) is the first
 // button of `buttons` unless `default_answer` names another of them.  Closing the box

@@ -52,8 +52,13 @@ TEST(ElementKinds, EveryPictureHasItsGeometry) {
       {{40, 0}, {0, 20}, {40, 40}}, {{40, 40}, {20, 0}, {0, 40}}, {{0, 40}, {40, 20}, {0, 0}}, {{0, 0}, {20, 40}, {40, 0}},
       {{40, 40}, {0, 20}, {40, 0}}, {{0, 40}, {20, 0}, {40, 40}}, {{0, 0}, {40, 20}, {0, 40}}, {{40, 0}, {20, 40}, {0, 0}}};
   const std::pair<int, int> tr_label[] = {{40, 20}, {20, 45}, {30, 0}, {30, 30}, {40, 20}, {20, 45}, {30, 0}, {30, 30}};
+  // The MOS pictures' upright variants keep their label clear of the drain and source leads.
+  const std::pair<int, int> mos_label[] = {{44, 14}, {20, 45}, {30, 0}, {30, 30}, {44, 14}, {20, 45}, {30, 0}, {30, 30}};
   for (int k : {kBjtNpn, kBjtPnp, kMosN, kMosP})
-    for (int v = 0; v < 8; ++v) cases.push_back({k, v, "", 40, 40, tr[v], tr_label[v].first, tr_label[v].second});
+    for (int v = 0; v < 8; ++v) {
+      const auto label = k == kMosN || k == kMosP ? mos_label[v] : tr_label[v];
+      cases.push_back({k, v, "", 40, 40, tr[v], label.first, label.second});
+    }
 
   int pictures = 0;
   for (int k = 0; k < kKindCount; ++k) pictures += kind_info(k).pictures;

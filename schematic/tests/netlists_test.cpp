@@ -82,7 +82,7 @@ TEST(Netlists, ExamplesUnderADecimalCommaLocale) {
   build_transistor_drawing(doc);
   doc.elements[1]->values = {2.5e-3, 1.5, 1};
   EXPECT_NE(crc_netlist(doc, "x.CRC").text.find("Gbe_Q1 2 0 1.5 0\nHgm_Q1 3 0 2 0 0.0025 0\n"), std::string::npos);
-  EXPECT_EQ(*symtra_argument("B.CRC", {true, true, 2.5}), "B.CRC,2,2.5");
+  EXPECT_EQ(symtra_argument("B.CRC", {true, true, 2.5}), "B.CRC,2,2.5");
   EXPECT_EQ(*parse_approximation_error("2.5"), 2.5);
 }
 
@@ -124,13 +124,11 @@ TEST(Netlists, ValuesThatAreNotFiniteAreRefused) {
 }
 
 TEST(Netlists, AnalyserArgument) {
-  std::string error;
-  EXPECT_EQ(*symtra_argument("noname.CRC", {}), "noname.CRC,0,0");
-  EXPECT_EQ(*symtra_argument("/a/B.CRC", {true, true, 2.5}), "/a/B.CRC,2,2.5");
-  EXPECT_EQ(*symtra_argument("/a/B.CRC", {true, false, 5}), "/a/B.CRC,1,5");
-  EXPECT_EQ(*symtra_argument("/a/B.CRC", {true, false, 1.0 / 3}), "/a/B.CRC,1,0.3333333333");
-  EXPECT_FALSE(symtra_argument("/a,b/B.CRC", {}, &error));
-  EXPECT_NE(error.find("comma"), std::string::npos);
+  EXPECT_EQ(symtra_argument("noname.CRC", {}), "noname.CRC,0,0");
+  EXPECT_EQ(symtra_argument("/a/B.CRC", {true, true, 2.5}), "/a/B.CRC,2,2.5");
+  EXPECT_EQ(symtra_argument("/a/B.CRC", {true, false, 5}), "/a/B.CRC,1,5");
+  EXPECT_EQ(symtra_argument("/a/B.CRC", {true, false, 1.0 / 3}), "/a/B.CRC,1,0.3333333333");
+  EXPECT_EQ(symtra_argument("/my, dir.v2/B.CRC", {true, true, 5}), "/my, dir.v2/B.CRC,2,5");
   SchematicDocument unsaved;
   EXPECT_EQ(crc_netlist_path(unsaved), "noname.CRC");
   unsaved.file_path = "/home/u/my.proj/amp";
@@ -193,9 +191,11 @@ TEST(NetlistFiles, WrittenBeforeAnythingStarts) {
   doc.file_path = (dir / "missing" / "rc.sch").string();
   EXPECT_FALSE(write_crc_netlist(doc, {}, &error));
   EXPECT_NE(error.find("Cannot write the netlist"), std::string::npos);
+  // A comma in the path is no obstacle: the analyser splits at the last two.
+  doc.elements[1]->values[0] = 1;
   doc.file_path = (dir / "a,b.sch").string();
-  EXPECT_FALSE(write_crc_netlist(doc, {}, &error));
-  EXPECT_FALSE(std::filesystem::exists(dir / "a,b.CRC"));
+  EXPECT_EQ(write_crc_netlist(doc, {}, &error), (dir / "a,b.CRC").string() + ",0,0");
+  EXPECT_TRUE(std::filesystem::exists(dir / "a,b.CRC"));
 }
 
 TEST(NetlistFiles, MissingCommandFileGivesNoCommandPart) {

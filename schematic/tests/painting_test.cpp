@@ -47,6 +47,33 @@ TEST(Pictures, EveryPictureStaysInItsFrameAndMarksItsTerminals) {
     }
 }
 
+// A transistor's label keeps at least a pixel of white between itself and the picture.
+TEST(Painting, TransistorLabelsStayClearOfTheLeads) {
+  for (int kind : {kBjtNpn, kBjtPnp, kMosN, kMosP})
+    for (int v = 0; v < 8; ++v) {
+      SCOPED_TRACE(picture_name(kind, v));
+      SchematicDocument doc;
+      EditorState ed;
+      testing::place(doc, ed, kind, v, 60, 60);
+      QImage bare = paint::make_compatible_bitmap(QSize(160, 160)), labelled = bare;
+      for (bool labels : {false, true}) {
+        paint::PaintContext dc;
+        ASSERT_TRUE(dc.open(labels ? labelled : bare));
+        draw_element(dc, *doc.elements[0], PaintOptions{{0, 0}, labels});
+      }
+      int label_pixels = 0;
+      for (int y = 1; y < 159; ++y)
+        for (int x = 1; x < 159; ++x) {
+          if (labelled.pixel(x, y) == bare.pixel(x, y)) continue;
+          ++label_pixels;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              ASSERT_EQ(bare.pixel(x + dx, y + dy), kWhite) << "label at " << x << "," << y;
+        }
+      EXPECT_GT(label_pixels, 20);
+    }
+}
+
 TEST(Painting, TerminalDotsOutlineAndLabel) {
   SchematicDocument doc;
   EditorState ed;

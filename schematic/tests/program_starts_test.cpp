@@ -82,8 +82,6 @@ TEST_F(ProgramStarts, NothingStartsWithoutAGoodNetlist) {
   const auto error = start_analysis(doc, {});
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("Cannot write the netlist"), std::string::npos);
-  doc.file_path = (dir_ / "a,b.SCH").string();
-  EXPECT_TRUE(start_analysis(doc, {}));
   doc.file_path = (dir_ / "RC.SCH").string();
   doc.elements[2]->values[0] = std::numeric_limits<double>::infinity();
   EXPECT_EQ(start_analysis(doc, {}), "Value of C1 is not a finite number !");

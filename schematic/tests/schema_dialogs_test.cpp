@@ -6,6 +6,7 @@
 #include "test_util.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,21 @@ TEST(AboutBoxTest, CaptionSizeAndFirstLine) {
   EXPECT_EQ(AboutBox::text().count('\n'), 4);  // five lines
 }
 
+TEST(AboutBoxTest, EveryLineFitsItsText) {
+  AboutBox box(nullptr);
+  box.show();
+  QLabel* text = nullptr;
+  for (QLabel* l : box.findChildren<QLabel*>())
+    if (l->text() == AboutBox::text()) text = l;
+  ASSERT_TRUE(text);
+  const QFontMetrics fm(text->font());
+  for (const QString& line : AboutBox::text().split('\n'))
+    EXPECT_LE(fm.horizontalAdvance(line), text->contentsRect().width()) << line.toStdString();
+  EXPECT_LE(fm.lineSpacing() * 5, text->contentsRect().height());
+  // For a person to look at (written only when SCHEMA_SCREENSHOT names a file).
+  if (const char* out = std::getenv("SCHEMA_SCREENSHOT")) box.grab().save(QString(out) + ".about.png");
+}
+
 TEST(ApproximationDialogTest, ShowsTheProfileAndGivesTheMode) {
   TempDir dir;
   const auto profile = dir / "SYMTRA.INI";
@@ -139,7 +155,7 @@ TEST(ApproximationDialogTest, ShowsTheProfileAndGivesTheMode) {
   EXPECT_TRUE(mode.mixed);
   EXPECT_EQ(mode.error_percent, 2.5);
   EXPECT_EQ(profile_string(profile, "APPR", "error", ""), "2.5");
-  EXPECT_EQ(*symtra_argument("/a/B.CRC", AnalysisMode{true, mode.mixed, mode.error_percent}), "/a/B.CRC,2,2.5");
+  EXPECT_EQ(symtra_argument("/a/B.CRC", AnalysisMode{true, mode.mixed, mode.error_percent}), "/a/B.CRC,2,2.5");
 
   // Opened again: the value typed last and the mixed mode.
   ApproximationDialog d(nullptr, mode, profile);

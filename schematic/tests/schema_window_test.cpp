@@ -4,6 +4,7 @@
 #include "platform/base/files.h"
 #include "rc_drawing.h"
 #include "schematic/clipboard.h"
+#include "schematic/settings_profile.h"
 #include "test_util.h"
 
 #include <QAction>
@@ -98,7 +99,7 @@ class SchemaWindowTest : public ::testing::Test {
     click(area_, {111, 161});
     move(area_, {140, 160});
     click(area_, {170, 160});
-    w_->command(kFillerCommand);
+    w_->command(SchemaWindow::Filler);
   }
   QImage shown() { return area_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -175,7 +176,7 @@ TEST_F(SchemaWindowTest, RightButtonTurnsTheElementBeingPlaced) {
   EXPECT_EQ(w_->document().elements[0]->name, "O1");
   EXPECT_EQ(w_->editor().placing.name, "O2");
   // A right click in select mode changes nothing.
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   right_click(area_, {300, 300});
   EXPECT_EQ(w_->document().elements.size(), 1u);
 }
@@ -188,13 +189,13 @@ TEST_F(SchemaWindowTest, GhostIsUndoneWhenItMoves) {
   move(area_, {500, 400});
   move(area_, {300, 300});
   right_click(area_, {300, 300});
-  w_->command(kFillerCommand);  // the repaint drops the ghost
+  w_->command(SchemaWindow::Filler);  // the repaint drops the ghost
   EXPECT_EQ(shown(), before);
 }
 
 TEST_F(SchemaWindowTest, RectangleAndShiftSelection) {
   testing::build_rc_drawing(w_->document());
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   SchematicDocument& doc = w_->document();
   EXPECT_FALSE(w_->action(600)->isEnabled());
   // A rectangle around V1 and G1 (C1's box reaches x 180).
@@ -233,7 +234,7 @@ TEST_F(SchemaWindowTest, RectangleAndShiftSelection) {
 
 TEST_F(SchemaWindowTest, CopyAndPasteWithTheKeys) {
   testing::build_rc_drawing(w_->document());
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   SchematicDocument& doc = w_->document();
   QTest::keyClick(area_, Qt::Key_V, Qt::ControlModifier);  // nothing to paste yet
   EXPECT_EQ(w_->mode(), kSelect);
@@ -276,7 +277,7 @@ TEST_F(SchemaWindowTest, CopyAndPasteWithTheKeys) {
 TEST_F(SchemaWindowTest, EditCommandsFollowNewAndOpen) {
   testing::build_rc_drawing(w_->document());
   w_->document().clean = 1;
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   click(area_, {135, 95});
   EXPECT_TRUE(w_->action(600)->isEnabled());
   w_->command(509);  // New: nothing is selected any more, so Cut must not stay enabled
@@ -288,7 +289,7 @@ TEST_F(SchemaWindowTest, EditCommandsFollowNewAndOpen) {
   testing::build_rc_drawing(w_->document());
   ASSERT_TRUE(write_drawing_file(w_->document(), (dir_ / "two.sch").string()));
   w_->document().clean = 1;
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   click(area_, {135, 95});
   QTest::keyClick(area_, Qt::Key_C, Qt::ControlModifier);  // copying ends the selection
   click(area_, {135, 95});
@@ -365,16 +366,22 @@ TEST_F(SchemaWindowTest, SavePromptOnCloseAfterAChange) {
   EXPECT_FALSE(w_->isVisible());
 }
 
-TEST_F(SchemaWindowTest, TooltipAfterTwoSeconds) {
+TEST_F(SchemaWindowTest, TooltipAfterItsDelay) {
+  EXPECT_EQ(ToolbarButton::tooltip_delay(), 2000);
+  // The wait is the same code path at any length: a short one keeps the test quick.
+  ToolbarButton::set_tooltip_delay(60);
+  struct Restore {
+    ~Restore() { ToolbarButton::set_tooltip_delay(2000); }
+  } restore;
   ToolbarButton* open = w_->button(502);
   ToolbarButton* save = w_->button(501);
   ASSERT_TRUE(open && save);
   EXPECT_EQ(open->geometry(), QRect(0, 0, 30, 25));
   EXPECT_EQ(save->geometry(), QRect(0, 25, 30, 25));
   move(open, {10, 10});
-  QTest::qWait(1500);
   EXPECT_TRUE(!ToolbarButton::tooltip_window() || !ToolbarButton::tooltip_window()->isVisible());
-  QTest::qWait(800);
+  QTest::qWaitFor([] { return ToolbarButton::tooltip_window() && ToolbarButton::tooltip_window()->isVisible(); },
+                  5000);
   TooltipWindow* tip = ToolbarButton::tooltip_window();
   ASSERT_TRUE(tip);
   EXPECT_TRUE(tip->isVisible());
@@ -386,15 +393,15 @@ TEST_F(SchemaWindowTest, TooltipAfterTwoSeconds) {
   move(save, {10, 10});
   EXPECT_FALSE(tip->isVisible());
   move(save, {12, 10});
-  QTest::qWait(2300);
-  EXPECT_TRUE(tip->isVisible());
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([tip] { return tip->isVisible(); }, 5000));
   EXPECT_EQ(tip->text(), "Save");
 }
 
 TEST_F(SchemaWindowTest, ToolbarButtonsSendTheirCommands) {
   ToolbarButton* cut = w_->button(600);
   ToolbarButton* wire = w_->button(504);
-  ToolbarButton* filler = w_->button(kFillerCommand);
+  ToolbarButton* filler = w_->button(SchemaWindow::Filler);
   ASSERT_TRUE(cut && wire && filler);
   EXPECT_FALSE(cut->is_enabled());
   click(cut, {10, 10});  // disabled: nothing
@@ -421,7 +428,7 @@ TEST_F(SchemaWindowTest, ToolbarButtonsSendTheirCommands) {
 TEST_F(SchemaWindowTest, ScrollingMovesTheViewInSteps) {
   w_->resize(650, 500);
   QApplication::processEvents();
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   auto bar = [&](Qt::Orientation o) {
     for (QScrollBar* b : area_->findChildren<QScrollBar*>())
       if (b->orientation() == o) return b;
@@ -452,7 +459,7 @@ TEST_F(SchemaWindowTest, ScrollingMovesTheViewInSteps) {
 TEST_F(SchemaWindowTest, DoubleClickOpensTheElementsDialog) {
   testing::build_rc_drawing(w_->document());
   w_->document().clean = 1;
-  w_->command(kFillerCommand);
+  w_->command(SchemaWindow::Filler);
   int opened = 0;
   w_->element_dialog_hook = [&](ElementRecord& e) {
     ++opened;
@@ -471,6 +478,94 @@ TEST_F(SchemaWindowTest, DoubleClickOpensTheElementsDialog) {
   EXPECT_EQ(opened, 1);
 }
 
+// Two quick clicks at a corner end one wire and start the next (Qt gives the second as a
+// double click); no square is left behind at any corner.
+TEST_F(SchemaWindowTest, WiresMeetingAtACorner) {
+  const QPoint a{200, 200}, b{300, 200}, c{300, 300};
+  for (bool double_click : {false, true}) {
+    SCOPED_TRACE(double_click ? "second click as a double click" : "two clicks");
+    w_->command(509);
+    w_->command(504);
+    click(area_, a);
+    move(area_, {250, 200});
+    click(area_, b);
+    // Qt sends the second of two quick presses as a double click instead of a press.
+    mouse(area_, double_click ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, b, Qt::LeftButton,
+          Qt::LeftButton);
+    mouse(area_, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    move(area_, {300, 250});
+    click(area_, c);
+    const auto& wires = w_->document().wires;
+    ASSERT_EQ(wires.size(), 2u);
+    EXPECT_EQ(QLine(wires[1]->x1, wires[1]->y1, wires[1]->x2, wires[1]->y2), QLine(b, c));
+    // What the clicks left on the screen is what a repaint draws.
+    const QImage after_clicks = shown();
+    w_->invalidate();
+    EXPECT_EQ(after_clicks, shown());
+    w_->document().clean = 1;
+  }
+}
+
+TEST_F(SchemaWindowTest, OpenShowsTheDrawingFromItsTopLeft) {
+  fs::copy_file(testing::source_file("fixtures/rc.sch"), dir_ / "rc.sch");
+  for (bool by_menu : {false, true}) {
+    QScrollBar* h = nullptr;
+    QScrollBar* v = nullptr;
+    for (QScrollBar* s : area_->findChildren<QScrollBar*>()) (s->orientation() == Qt::Horizontal ? h : v) = s;
+    ASSERT_TRUE(h && v);
+    h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_NE(w_->editor().view_offset.x, 0);
+    if (by_menu) {
+      w_->choose_file_hook = [&](bool) -> std::optional<std::string> { return (dir_ / "rc.sch").string(); };
+      w_->command(502);
+    } else {
+      ASSERT_TRUE(w_->open_file((dir_ / "rc.sch").string()));
+    }
+    EXPECT_EQ(w_->editor().view_offset, (Point16{0, 0}));
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_NE(shown().pixel(111, 100), qRgb(255, 255, 255));  // V1's top terminal is on view
+  }
+}
+
+// What used to go without a word: no text viewer, Run before Setup, a batch file that fails.
+TEST_F(SchemaWindowTest, FailuresOfTheStartedProgramsAreReported) {
+  std::vector<std::string> said;
+  w_->message_hook = [&](const std::string& t) { said.push_back(t); };
+  const QByteArray old_viewer = qgetenv("SUITE_TEXT_VIEWER");
+  qputenv("SUITE_TEXT_VIEWER", "no-such-viewer-here");
+  w_->command(701);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("no text viewer could be started"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("simcom.txt"), std::string::npos);
+  stub(dir_ / "bin" / "viewer", dir_ / "viewer.rec");
+  qputenv("SUITE_TEXT_VIEWER", "viewer");
+  w_->command(701);
+  EXPECT_EQ(said.size(), 1u);
+  EXPECT_NE(wait_for(dir_ / "viewer.rec"), "");
+  qputenv("SUITE_TEXT_VIEWER", old_viewer);
+
+  testing::build_rc_drawing(w_->document());
+  w_->document().file_path = (dir_ / "rc.sch").string();
+  w_->command(705);  // no batch file set up yet
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_NE(said[1].find("No simulator batch file is set up yet"), std::string::npos) << said[1];
+
+  const fs::path batch = dir_ / "failing.sh";
+  std::ofstream(batch) << "#!/bin/sh\necho failing on purpose >&2\nexit 3\n";
+  fs::permissions(batch, fs::perms::owner_all);
+  ASSERT_TRUE(write_profile_string(dir_ / "SYMTRA.INI", "PSPICE", "PATH", batch.string()));
+  w_->command(707);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return said.size() == 3; }, 10000));
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[2], "The simulator batch file " + batch.string() + " failed (exit code 3) !");
+  ASSERT_TRUE(write_profile_string(dir_ / "SYMTRA.INI", "PSPICE", "PATH", (dir_ / "missing.sh").string()));
+  w_->command(705);
+  ASSERT_EQ(said.size(), 4u);
+  EXPECT_NE(said[3].find("Cannot start the simulator batch file"), std::string::npos) << said[3];
+}
+
 TEST_F(SchemaWindowTest, HelpShowsTheManualInAWindowOfTheProgram) {
   w_->command(801);
   QTextBrowser* help = nullptr;
@@ -478,6 +573,8 @@ TEST_F(SchemaWindowTest, HelpShowsTheManualInAWindowOfTheProgram) {
     if (auto* b = qobject_cast<QTextBrowser*>(t); b && b->isVisible()) help = b;
   ASSERT_TRUE(help);
   EXPECT_NE(help->toPlainText().indexOf("Trawin, the schematic editor"), -1);
+  // The one file name both roads write is explained.
+  EXPECT_NE(help->toPlainText().indexOf("a simulation's listing replaces the analysis report of the same drawing"), -1);
   w_->command(802);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->source().fragment(), "using");

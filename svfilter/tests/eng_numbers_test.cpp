@@ -1,3 +1,4 @@
+// The designer's number routines: ENGVAL, EngText and ENGOUT (zero, line form), STD1PCT.
 #include "svfilter/eng_numbers.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,6 @@
 namespace {
 
 using svf::EngText;
-using svf::PlainNumber;
-
-TEST(PlainNumber, FixedAndExponentForms) {
-  struct Case {
-    float v;
-    const char* text;
-  } cases[] = {
-      {0, " 0"},           {0.5f, " .5"},         {0.001f, " .001"},
-      {1e-7f, " .0000001"}, {1234.5f, " 1234.5"},  {1000000, " 1000000"},
-      {12345678, " 1.234568E+07"}, {1e7f, " 1E+07"}, {4.7e-9f, " 4.7E-09"},
-      {1e-8f, " 1E-08"},   {0.012345678f, " 1.234568E-02"}, {-2.5f, "-2.5"},
-      {10000, " 10000"},   {0.499f, " .499"},     {159.2f, " 159.2"},
-      // Half-up on the exact float: 12345685 has an eighth digit of exactly 5.
-      {12345685, " 1.234569E+07"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PlainNumber(c.v), c.text) << c.v;
-}
-
-TEST(PlainNumber, NonFiniteValuesGetFixedText) {
-  const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(PlainNumber(inf), " INF");
-  EXPECT_EQ(PlainNumber(-inf), "-INF");
-  EXPECT_EQ(PlainNumber(std::nanf("")), " NAN");
-}
 
 TEST(ENGVAL, SuffixesBecomePlainNumbers) {
   struct Case {
@@ -44,6 +21,8 @@ TEST(ENGVAL, SuffixesBecomePlainNumbers) {
       {"10K", " 10000"},   {"100p", " 1E-10"},    {"2u", " .000002"},   {"1.5\xE6", " .0000015"},
       {"3G", " 3E+09"},    {"1t", " 1E+12"},      {"5f", " 5E-15"},   {"-2k", "-2000"},
       {"1e3", " 1000"},      {"1e50", " INF"},    {"abc", " 0"},         {"  12x", " 12"},
+      // VAL skips blanks inside the number too.
+      {"1 000", " 1000"},    {"1 . 5k", " 1500"},
   };
   for (const Case& c : cases) {
     std::string s = c.in;
@@ -52,22 +31,13 @@ TEST(ENGVAL, SuffixesBecomePlainNumbers) {
   }
 }
 
-TEST(EngText, PrefixesAndDigits) {
-  struct Case {
-    float v;
-    int digits;
-    const char* unit;
-    const char* text;
-  } cases[] = {
-      {1000, 4, "", " 1.000k"},   {159155, 4, "", " 159.2k"}, {1.5e-9f, 4, "F", " 1.500nF"},
-      {47, 4, "", " 47.00"},      {150, 3, "", " 150."},      {1.5f, 3, "", " 1.50"},
-      // The rounding reaches 1000 and the value is not normalised again.
-      {999.96f, 4, "", " 1000."}, {0, 4, "Ohm", "0"},         {-1500, 3, "", "-1.50k"},
-      {2.2e6f, 3, "", " 2.20M"},  {4.7e-6f, 2, "", " 4.7u"},  {3.3e-3f, 3, "", " 3.30m"},
-      // Beyond the prefix table the value is written plainly.
-      {5e12f, 3, "Hz", " 5E+12Hz"}, {2e-16f, 3, "", " 2E-16"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EngText(c.v, c.digits, c.unit), c.text) << c.v;
+// The designer's form: bare prefix letters, decimals on the signed mantissa, a zero as
+// "0" (the whole table of both designers' texts is the BASIC number module's test).
+TEST(EngText, LetterPrefixesSignedMantissaAndZero) {
+  EXPECT_EQ(EngText(159155, 4, ""), " 159.2k");
+  EXPECT_EQ(EngText(1.5e-9f, 4, "F"), " 1.500nF");
+  EXPECT_EQ(EngText(-47.123f, 4, ""), "-47.123");
+  EXPECT_EQ(EngText(0, 4, "Ohm"), "0");
 }
 
 TEST(EngText, NonFiniteValuesEndWithFixedText) {
@@ -179,37 +149,12 @@ TEST(ENGOUT, ZeroFollowsTheDestinationInLineFormToo) {
   }
 }
 
-// The rounded mantissa keeps exactly the digits asked for: it is divided by 10^p, since
-// multiplying by a single-precision 10^-p would leave 9.900001 for 9.9.
-TEST(EngText, RoundingShowsOnlyTheDigitsAskedFor) {
-  struct Case {
-    float v;
-    int digits;
-    const char* text;
-  } cases[] = {
-      {9.897f, 2, " 9.9"},      {-8.412f, 2, "-8.4"},       {9910546, 2, " 9.9M"},
-      {-0.0098541f, 2, "-9.9m"}, {8.9372387f, 2, " 8.9"},    {9410.5225f, 2, " 9.4k"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EngText(c.v, c.digits, ""), c.text) << c.v;
-}
-
-// Extreme values end with a text, and the routines stay within their arrays (run under
+// Extreme values and texts end, and the routines stay within their arrays (run under
 // the sanitizers too).
 TEST(EngNumbers, HostileValuesAndTexts) {
   const float big = std::numeric_limits<float>::max();
   const float tiny = std::numeric_limits<float>::denorm_min();
   const float small = std::numeric_limits<float>::min();
-  struct Case {
-    float v;
-    const char* text;
-  } cases[] = {
-      {big, " 3.402823E+38V"},  {-big, "-3.402823E+38V"}, {tiny, " 1.401298E-45V"},
-      {small, " 1.175494E-38V"}, {std::nanf(""), " NANV"},
-      {-std::numeric_limits<float>::infinity(), "-INFV"},
-  };
-  for (const Case& c : cases)
-    for (int digits = 1; digits <= 7; ++digits) EXPECT_EQ(EngText(c.v, digits, "V"), c.text);
-
   for (float r : {big, tiny, small, 1e-30f, 3e38f}) {
     float s = r;
     svf::STD1PCT(s);

@@ -162,16 +162,6 @@ TEST(Writers, MixedModeRestsAndTheirSource) {
   EXPECT_EQ(w.grf, " +1.0 G1 Vin + 0.01 \n -1,0 Iout -0.001 \n +1.0 G2\n");
 }
 
-TEST(Writers, GeneralNumberFormat) {
-  struct Case {
-    double v;
-    const char* text;
-  } cases[] = {{1000, "1000"},       {0.001, "0.001"},      {1e-06, "1e-06"}, {0.6283185307, "0.628319"},
-               {1.5e6, "1.5e+06"},   {100000, "100000"},    {-2.5, "-2.5"},   {1e-108, "1e-108"},
-               {62.83185307, "62.8319"}, {0, "0"}};
-  for (const Case& c : cases) EXPECT_EQ(symbolic::fmt_g(c.v), c.text);
-}
-
 TEST_F(Files, ReportThatCannotBeWritten) {
   fs::create_directory(dir / "t.out");
   fs::path p = netlist("t.crc", {"I1 1 0 1 1", "G1 1 0 1 0", ".OUT 1", ".END"});

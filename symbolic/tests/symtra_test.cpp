@@ -160,6 +160,12 @@ TEST_F(Symtra, EditAndGraphStartTheirPrograms) {
   SymtraWindow fresh(symbolic::CommandLine{});
   fresh.action(SymtraWindow::Graph)->trigger();
   EXPECT_EQ(plotted(), ".grf\n");
+  // No viewer that can be started: a box says so.
+  qputenv("SUITE_TEXT_VIEWER", "no-such-viewer-here");
+  testing::internal::CaptureStderr();
+  fresh.action(SymtraWindow::Edit)->trigger();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("Symtra: Cannot show .crc: no text viewer could be started !", 0), 0u) << said;
   qunsetenv("SUITE_TEXT_VIEWER");
 }
 

@@ -84,7 +84,7 @@ TEST(EvaluateCoefficients, DegreesDropZeroLeadingCoefficients) {
   EXPECT_FALSE(check_denominator(pc));
 }
 
-TEST(NumberText, LeadingNumbersAndGeneralFormat) {
+TEST(NumberText, LeadingNumbers) {
   EXPECT_EQ(leading_number("+1.0"), 1.0);
   EXPECT_EQ(leading_number("-1,0"), -1.0);
   EXPECT_EQ(leading_number("  0.628319\r"), 0.628319);
@@ -100,14 +100,6 @@ TEST(NumberText, LeadingNumbersAndGeneralFormat) {
   EXPECT_EQ(leading_integer("1"), 1);
   EXPECT_EQ(leading_integer("-3x"), -3);
   EXPECT_FALSE(leading_integer("x"));
-  EXPECT_EQ(format_g(1000), "1000");
-  EXPECT_EQ(format_g(0.001), "0.001");
-  EXPECT_EQ(format_g(1e-06), "1e-06");
-  EXPECT_EQ(format_g(2 * 3.14159265358979 * 0.1), "0.628319");
-  EXPECT_EQ(format_g(62.83185307), "62.8319");
-  EXPECT_EQ(format_g(1234567), "1.23457e+06");
-  EXPECT_EQ(format_g(-25), "-25");
-  EXPECT_EQ(format_g(0), "0");
 }
 
 }  // namespace

@@ -45,30 +45,43 @@ std::vector<std::string> texts_at_row(const Picture& p, int y) {
 TEST(ValueAxis, Table) {
   struct Case {
     double high, low;
-    bool phase;
+    bool phase, delay;
     double top, bottom, step;
   };
   const Case cases[] = {
-      {-0.0432, -20.043, false, 0, -25, 5},      // gain of 1 / (1 + s), 0.1 to 10 rad/s
-      {-5.71, -84.29, true, 0, -90, 10},         // its phase
-      {0.990, 0.0099, false, 1, 0, 0.25},        // its delay
-      {0, 0, false, 0.1, 0, 0.025},              // a flat curve: 0.1 above its value
-      {3, 3, false, 3.1, 3, 0.025},
-      {170, -170, true, 180, -180, 45},          // a 50-degree step becomes 45
-      {1e99, 1e99, false, 1e99 + 0.1, 1e99, 0},  // checked below for finiteness only
+      {-0.0432, -20.043, false, false, 0, -25, 5},   // gain of 1 / (1 + s), 0.1 to 10 rad/s
+      {-5.71, -84.29, true, false, 0, -90, 10},      // its phase
+      {0.990, 0.0099, false, true, 1, 0, 0.25},      // its delay
+      {0, 0, false, false, 0.05, -0.05, 0.025},      // a flat curve: 0.1 around its value
+      {3, 3, false, false, 3.05, 2.95, 0.025},
+      {20, 20, false, false, 20.05, 19.95, 0.025},   // an inverting amplifier's gain
+      {180, 180, true, false, 180.05, 179.95, 0.025},  // and its phase
+      {170, -170, true, false, 180, -180, 45},       // a 50-degree step becomes 45
+      {2e-7, 1e-9, false, true, 2.5e-7, 0, 6.25e-8},  // a delay below a microsecond
+      {1e-8, 1e-8, false, true, 1.05e-8, 0.95e-8, 2.5e-10},  // a constant small delay
+      {0, 0, false, true, 0.05, -0.05, 0.025},       // no delay at all
+      {1e99, 1e99, false, false, 1e99 + 0.1, 1e99, 0},  // checked below for finiteness only
   };
   for (const auto& c : cases) {
-    ValueAxis a = value_axis(c.high, c.low, c.phase);
+    ValueAxis a = value_axis(c.high, c.low, c.phase, c.delay);
     EXPECT_TRUE(std::isfinite(a.top) && std::isfinite(a.bottom) && a.top > a.bottom);
     if (c.step == 0) continue;
-    EXPECT_NEAR(a.top, c.top, 1e-9) << c.high << " " << c.low;
-    EXPECT_NEAR(a.bottom, c.bottom, 1e-9) << c.high << " " << c.low;
-    EXPECT_NEAR(a.step, c.step, 1e-12) << c.high << " " << c.low;
+    const double tolerance = 1e-9 * std::max(1.0, std::abs(c.top - c.bottom)) * (c.delay ? 1e-9 : 1);
+    EXPECT_NEAR(a.top, c.top, tolerance) << c.high << " " << c.low;
+    EXPECT_NEAR(a.bottom, c.bottom, tolerance) << c.high << " " << c.low;
+    EXPECT_NEAR(a.step, c.step, 1e-12 * c.step) << c.high << " " << c.low;
+    // The data lies inside the frame: strictly inside for a flat curve.
+    EXPECT_LE(value_y(a, c.high), 400);
+    EXPECT_GE(value_y(a, c.low), 30);
+    if (c.high == c.low) {
+      EXPECT_GT(value_y(a, c.high), 30);
+      EXPECT_LT(value_y(a, c.high), 400);
+    }
   }
   // An empty data range (every point left out) gets the axis of a flat 0.
   ValueAxis e = value_axis(data_range_high_start, data_range_low_start, false);
-  EXPECT_NEAR(e.top, 0.1, 1e-12);
-  EXPECT_EQ(e.bottom, 0);
+  EXPECT_NEAR(e.top, 0.05, 1e-12);
+  EXPECT_NEAR(e.bottom, -0.05, 1e-12);
 }
 
 TEST(ComposePlot, GainOfFirstOrderLowPass) {

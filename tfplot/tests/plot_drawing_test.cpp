@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 #include "tfplot/compose_plot.h"
 #include "tfplot/frequency_plots.h"
 #include "tfplot/roots.h"
@@ -108,6 +108,83 @@ TEST(DrawPlot, FrameAxesAndLabelsOfTheFirstOrderGain) {
   ValueAxis axis{pc.axis_top, pc.axis_bottom, pc.axis_step};
   EXPECT_EQ(at(img, point_x(100), value_y(axis, pc.y[100])), 0x0000FF);
   EXPECT_EQ(value_y(axis, pc.y[100]), 74);
+}
+
+// Curves that used to look empty: a constant gain and phase (an inverting amplifier,
+// H = -10: 20 dB, 180 degrees) lay on the frame's bottom line, and a group delay below a
+// microsecond was flat on a 0 to 0.125 s axis.  Each is drawn inside the frame now, the
+// delay over most of its height.
+TEST(DrawPlot, FlatAndSmallCurvesShowInsideTheFrame) {
+  PlotContext amplifier = first_order();
+  amplifier.values[0] = 10;
+  amplifier.numerator_texts = {" -1.0 K"};
+  amplifier.denominator_texts = {" +1"};
+  PlotContext fast = first_order();  // H = 1 / (1 + s T), T = 0.1 us, from 1e6 to 1e8 rad/s
+  fast.names = {"T"};
+  fast.values[0] = 1e-7;
+  fast.numerator_texts = {" +1"};
+  fast.denominator_texts = {" +1", " +1.0 T"};
+  fast.set_angular_limit(0, 1e6);
+  fast.set_angular_limit(1, 1e8);
+  struct Case {
+    const char* name;
+    PlotContext pc;
+    Outcome (*plot)(PlotContext&);
+    int min_height;
+  } cases[] = {{"constant_gain", amplifier, gain_plot, 0},
+               {"constant_phase", amplifier, phase_plot, 0},
+               {"small_delay", fast, delay_plot, 250}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.plot(c.pc));
+    QImage img = paint::make_compatible_bitmap(bitmap_size);
+    ASSERT_TRUE(draw_plot(c.pc, img));
+    int top = 1000, bottom = -1, points = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 52; x < 623; ++x)
+        if (at(img, x, y) == 0x0000FF) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          ++points;
+        }
+    EXPECT_GT(points, 500);  // the whole width
+    EXPECT_GT(top, 32);      // clear of the frame's lines
+    EXPECT_LT(bottom, 398);
+    EXPECT_GE(bottom - top, c.min_height);
+    if (const char* out = std::getenv("PLOTWIN_SCREENSHOT")) img.save(QString(out) + "." + c.name + ".png");
+  }
+}
+
+// The formula text is drawn smoothed, in the font of its line widths: grey edge pixels,
+// and every blank between two tokens keeps a white column, so "(- C1 G1 L1 ) s ^ 2"
+// does not run together.
+TEST(DrawPlot, FormulaTextIsSmoothedAndKeepsItsBlanks) {
+  PlotContext pc;
+  pc.names = {"C1", "G1", "L1"};
+  pc.numerator_texts = {" 0", " 0", " -1.0 C1 G1 L1"};
+  pc.denominator_texts = {" +1"};
+  pc.plot_type = PlotType::text;
+  QImage img = paint::make_compatible_bitmap(bitmap_size);
+  ASSERT_TRUE(draw_plot(pc, img));
+  if (const char* out = std::getenv("PLOTWIN_SCREENSHOT")) {
+    img.save(QString(out) + ".formula.png");
+    img.copy(0, 0, 200, 60).scaled(800, 240).save(QString(out) + ".formula_zoom.png");
+  }
+  // The first line, "(- C1 G1 L1 ) s ^ 2", from (10, 10).
+  int greys = 0;
+  std::vector<bool> ink(200, false);
+  for (int y = 8; y < 26; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const int g = qGray(img.pixel(x, y));
+      greys += g > 40 && g < 215;
+      if (g < 250) ink[x] = true;
+    }
+  EXPECT_GT(greys, 20);
+  // Runs of ink separated by white columns: "(-", "C1", "G1", "L1", ")", "s", "^", "2",
+  // at least (a glyph may break into more runs, never fewer).
+  int runs = 0;
+  for (int x = 1; x < 200; ++x) runs += ink[x] && !ink[x - 1];
+  EXPECT_GE(runs, 8);
 }
 
 TEST(DrawPlot, PhaseAndDelayLabels) {
@@ -237,15 +314,15 @@ TEST(DrawPlot, RefusalLeavesTheBitmap) {
   EXPECT_EQ(r.text, "Bad frequency limits !");
   EXPECT_EQ(img, before);
 
-  // The text view replaces the whole picture: black text on white, no curve left.
+  // The text view replaces the whole picture: black (smoothed) text on white, no curve left.
   pc.plot_type = PlotType::text;
   EXPECT_TRUE(draw_plot(pc, img));
   int black = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       QRgb c = img.pixel(x, y) & 0xFFFFFF;
-      ASSERT_TRUE(c == 0 || c == 0xFFFFFF) << x << ", " << y;
-      black += c == 0;
+      ASSERT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << ", " << y;
+      black += qGray(c) < 128;
     }
   EXPECT_GT(black, 20);
 }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
+#include <fstream>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,13 +92,13 @@ TEST_F(PlotwinTest, StartShowsTheTextAndTheGridOfTheFile) {
   EXPECT_FALSE(grid()->radians_box()->isChecked());
   EXPECT_EQ(grid()->hertz_box()->geometry(), QRect(208, 2, 13, 13));
   EXPECT_EQ(grid()->radians_box()->geometry(), QRect(208, 20, 13, 13));
-  // The text view is drawn: black text on white.
+  // The text view is drawn: dark (smoothed) text on white.
   QImage text = painted();
   ASSERT_FALSE(text.isNull());
   EXPECT_EQ(text.size(), view()->size());
   int black = 0;
   for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 200; ++x) black += text.pixelColor(x, y) == Qt::black;
+    for (int x = 0; x < 200; ++x) black += qGray(text.pixel(x, y)) < 128;
   EXPECT_GT(black, 20);
   // The menus, with their captions and numbers.
   QStringList captions;
@@ -297,6 +299,22 @@ TEST_F(PlotwinTest, SaveWritesTheEditedValues) {
   EXPECT_EQ(app.plot_window()->windowTitle(), "TRAGRF - copy.grf");
   ASSERT_TRUE(read_grf(again, other));
   EXPECT_EQ(again.values[0], 47);
+  // A name typed without an extension gets ".grf", which the Open dialog's filter shows.
+  app.save_dialog = [&] { return QString::fromStdString((dir / "typed").string()); };
+  app.command(Plotwin::SaveAs);
+  EXPECT_EQ(pc().file_path, dir / "typed.grf");
+  EXPECT_TRUE(fs::exists(dir / "typed.grf"));
+  EXPECT_FALSE(fs::exists(dir / "typed"));
+  const QString filter = Plotwin::file_filter();
+  const QString patterns = filter.mid(filter.indexOf('(') + 1).chopped(1);
+  for (const char* name : {"typed.grf", "RC.GRF"}) {
+    bool shown = false;
+    for (const QString& pattern : patterns.split(' '))
+      shown = shown || QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+    EXPECT_TRUE(shown) << name;
+  }
+  app.save_dialog = [&] { return QString::fromStdString(other.string()); };
+  app.command(Plotwin::SaveAs);
   // Open: after the prompt, the other file; Cancel in the dialog changes nothing.
   app.open_dialog = [] { return QString(); };
   app.command(Plotwin::Open);
@@ -392,6 +410,56 @@ TEST(EndToEnd, AnalyserStartsThePlotterWhichDrawsTheGain) {
   EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
   EXPECT_GT(drawn.width(), 625);
   EXPECT_GT(drawn.height(), 420);
+}
+
+// Whether a process whose command line holds `text` is running.
+bool running_with(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream f(entry.path() / "cmdline", std::ios::binary);
+    std::string cmdline((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (cmdline.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Scripts with no display: the programs choose the offscreen platform themselves, and the
+// plotter started by the analyser draws its file and ends, as it does started alone.
+TEST(EndToEnd, BatchRunWithoutADisplayEndsEveryProgram) {
+  const fs::path symtra = fs::path(SUITE_BIN) / "symtra";
+  if (!fs::exists(symtra)) GTEST_SKIP() << "the analyser is not built";
+  TempDir dir;
+  {
+    std::ofstream f(dir / "rc.crc", std::ios::binary);
+    f << "File: rc.crc\r\nV1 1 0 1 1\r\nG1 1 2 1 0\r\nC1 2 0 1 0\r\n.OUT 2\r\n.END\r\n";
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SUITE_PLOTWIN_SCRIPT"}) env.remove(name);
+  env.insert("SUITE_BATCH", "1");
+  auto run = [&](const fs::path& program, const QString& arg, const std::string& name) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
+    p.setStandardOutputFile(QString::fromStdString((dir / (name + ".out")).string()));
+    p.setStandardErrorFile(QString::fromStdString((dir / (name + ".err")).string()));
+    p.start(QString::fromStdString(program.string()), {arg});
+    EXPECT_TRUE(p.waitForFinished(60000)) << name;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name << ": " << test::read_text(dir / (name + ".err"));
+    return p.exitCode();
+  };
+  const std::string grf = (dir / "rc.grf").string();
+  EXPECT_EQ(run(symtra, QString::fromStdString((dir / "rc.crc").string()) + ",0,0", "symtra"), 0);
+  bool ended = false;
+  for (int i = 0; i < 600 && !ended; ++i) {
+    ended = fs::exists(grf) && !running_with(grf);
+    if (!ended) QTest::qWait(50);
+  }
+  EXPECT_TRUE(ended) << "the plotter the analyser started is still running";
+  EXPECT_EQ(run(fs::path(SUITE_BIN) / "plotwin", QString::fromStdString(grf), "plotwin"), 0);
+  EXPECT_EQ(run(fs::path(SUITE_BIN) / "plotwin", QString::fromStdString((dir / "missing.grf").string()), "missing"),
+            1);
+  EXPECT_NE(test::read_text(dir / "missing.err").find("Error in reading file!"), std::string::npos);
 }
 
 }  // namespace

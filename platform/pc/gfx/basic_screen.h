@@ -13,11 +13,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/pc/basic_number.h"
 #include "platform/pc/gfx/video_card.h"
 
 namespace pc::gfx {
 
-inline constexpr int illegal_function_call = 5;
+using pc::basic::illegal_function_call;
 
 class BasicScreen {
  public:

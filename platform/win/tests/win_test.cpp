@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -120,6 +121,28 @@ TEST_F(Win, ShownBoxAnswersWithItsButtons) {
     Answer a = message_box(nullptr, "Schema", "Save changes?", Icon::Question, c.b, c.def);
     EXPECT_EQ(a, c.got);
     EXPECT_EQ(title, "Schema");
+  }
+  qputenv("SUITE_BATCH", "1");
+}
+
+// A box is at least as wide as its title bar needs: the title is never cut short.
+TEST_F(Win, BoxIsWideEnoughForItsTitle) {
+  qunsetenv("SUITE_BATCH");
+  const struct {
+    const char* title;
+    const char* text;
+  } cases[] = {{"Symtra", "No file open"}, {"ERROR !", "x"}, {"Transfer-function plotter - a rather long title", "ok"}};
+  for (const auto& c : cases) {
+    int width = 0;
+    QTimer::singleShot(50, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      width = box->width();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    message_box(nullptr, c.title, c.text, Icon::Stop);
+    EXPECT_GE(width, title_bar_width(c.title)) << c.title;
+    EXPECT_GT(title_bar_width(c.title), QFontMetrics(QApplication::font()).horizontalAdvance(c.title));
   }
   qputenv("SUITE_BATCH", "1");
 }

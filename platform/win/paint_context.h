@@ -1,4 +1,5 @@
-// The one drawing wrapper of the schematic editor and of the transfer-function plotter.
+// The one drawing wrapper of the suite's Windows programs (the schematic editor and the
+// transfer-function plotter so far), standing in for the Windows drawing calls.
 //
 // Every drawing routine paints through a `PaintContext`: it is opened at the start of a
 // painting or drawing action, pens, brushes, fonts and a clip rectangle are selected
@@ -81,9 +82,12 @@ struct Font {
   std::string family = "Liberation Sans";
   int height = 12;
   bool bold = false;
+  // Smoothed (antialiased) glyphs, for running text; the same metrics as unsmoothed.
+  // Drawn with the copying raster op only: inverted text stays unsmoothed.
+  bool smooth = false;
   bool operator==(const Font&) const = default;
 
-  static Font arial(int height) { return Font{"Liberation Sans", height, false}; }
+  static Font arial(int height, bool smooth = false) { return Font{"Liberation Sans", height, false, smooth}; }
   // The system font of the node numbers: a bold proportional font 16 pixels high.
   static Font system() { return Font{"Liberation Sans", 16, true}; }
 };

@@ -1,4 +1,5 @@
-#include "schematic/paint_context.h"
+// The drawing wrapper: pixel rules of lines and shapes, inverting raster ops, selections, clips and the four ways of opening.
+#include "platform/win/paint_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "schematic/paint_context.h"
+#include "platform/win/paint_context.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -263,7 +263,7 @@ QFont PaintContext::qfont() const {
   QFont q(QString::fromStdString(font_.family));
   q.setPixelSize(pixel_size_for(font_));
   q.setBold(font_.bold);
-  q.setStyleStrategy(QFont::NoAntialias);
+  q.setStyleStrategy(font_.smooth ? QFont::PreferAntialias : QFont::NoAntialias);
   return q;
 }
 
@@ -554,8 +554,10 @@ void PaintContext::text_out(int x, int y, const std::string& text) {
   const QColor tc = text_color_, bc = bk_color_;
   const bool opaque = bk_opaque_;
   const int ascent = fm.ascent();
+  const bool smooth = font_.smooth;
   shape(cell.translated(offset_).adjusted(-2, -2, 2, 2), [&](QPainter& p) {
     if (opaque) p.fillRect(cell, bc);
+    p.setRenderHint(QPainter::TextAntialiasing, smooth && p.device() == painter_->device());
     p.setFont(f);
     p.setPen(tc);
     p.drawText(QPoint(left, top + ascent), s);
