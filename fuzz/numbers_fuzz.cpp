@@ -1,6 +1,7 @@
 // The number parsers and writers of every program: the input is read as a number text
 // by each parser, and its first bytes are also taken as a value for each writer.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "conlib/strconv.h"
@@ -49,6 +50,9 @@ void write_all(double v, int digits, int width, int decimals) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(fuzz::text_of(data, size));
   pc::basic::val(text);
+  double scanned_real = 0;
+  long scanned_integer = 0;
+  if (suite::scan_number(text, scanned_real) > size || suite::scan_number(text, scanned_integer) > size) std::abort();
   pc::basic::engineering_entry(text);
   if (size > 0) pc::basic::suffix_factor(static_cast<char>(data[size - 1]));
   Errors errors;
