@@ -1,6 +1,7 @@
 #include "host/dos_main.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +9,8 @@
 #include "host/headless_host.h"
 #include "host/pc_window.h"
 #include "platform/base/files.h"
+#include "platform/base/start_up.h"
+#include "platform/pc/resident.h"
 
 namespace host {
 
@@ -38,11 +41,31 @@ int run_headless(const std::string& script, const std::string& title,
     return 2;
   }
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Virtual));
+  pc::hook_resident_drivers(m);
   std::string snaps = env("SUITE_PC_SNAPSHOTS");
   if (!snaps.empty()) h->on_snap = [&](pc::Machine& mm, const std::string& name) { snapshot(mm, snaps, name); };
+  std::string step = env("SUITE_PC_KEY_STEP_MS");
+  if (!step.empty()) {
+    char* end = nullptr;
+    long ms = std::strtol(step.c_str(), &end, 10);
+    if (*end != '\0' || ms < 0 || ms > 3'600'000) {
+      std::cerr << title << ": SUITE_PC_KEY_STEP_MS: not a number of milliseconds: " << step << "\n";
+      return 2;
+    }
+    h->set_key_step_ms(int(ms));
+  }
   m.set_host(&*h);
   int code = pc::run(m, [&] { return program(m); });
   if (!snaps.empty()) snapshot(m, snaps, "final");
+  if (!h->await_failed().empty()) {
+    std::cerr << title << ": the script waited in vain for \"" << h->await_failed() << "\" on the screen\n";
+    return script_ran_out_status;
+  }
+  if (h->ran_out()) {
+    std::cerr << title << ": the script ran out at " << (h->ran_out_at_key_wait() ? "a key wait" : "a poll")
+              << " before the program ended\n";
+    return script_ran_out_status;
+  }
   return code;
 }
 
@@ -65,20 +88,34 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   if (headless || !script_file.empty()) return run_headless(script, title, program);
 
   QApplication app(argc, argv);
+  suite::start_up();  // QApplication has just set the user's locale
   QApplication::setApplicationName(QString::fromStdString(title));
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Real));
+  pc::hook_resident_drivers(m);
   PcWindow w(m);
   std::string grab = env("SUITE_PC_GRAB");
   if (!grab.empty()) {
     std::string after = env("SUITE_PC_GRAB_AFTER");
     int ms = after.empty() ? 1000 : std::atoi(after.c_str());
-    QTimer::singleShot(ms, &w, [&w, grab] {
-      if (!w.grab().save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
-      w.close();
+    // Timed from the first picture, so that a slow start (a loaded machine, the sanitizer
+    // build) does not take the picture before the program has drawn anything.
+    QObject::connect(&w, &PcWindow::first_painted, &w, [&w, grab, ms] {
+      QTimer::singleShot(ms, &w, [&w, grab] {
+        // What the screen shows of the window, as it was last painted; the widget's own
+        // rendering where the platform cannot read the screen back.
+        QPixmap shot = w.screen() ? w.screen()->grabWindow(w.winId()) : QPixmap();
+        if (shot.isNull()) shot = w.grab();
+        if (!shot.save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
+        w.close();
+      });
     });
   }
   w.show();
-  return pc::run(m, [&] { return program(m); });
+  int code = pc::run(m, [&] { return program(m); });
+  // A message the program wrote after its last key wait (a usage or start-up error)
+  // stays on view until a key or a close.
+  if (!w.closed() && m.wrote_after_key_wait()) w.keep_final_screen();
+  return code;
 }
 
 }  // namespace host
