@@ -65,3 +65,18 @@ function(suite_bench name)
   target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE suite_options benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
 endfunction()
+
+# suite_dos_program(NAME SOURCES ... [LIBS ...] [ARGS ...]): one of the suite's DOS
+# programs on the emulated PC, linked with its hosts (the window and the headless host),
+# in build/bin, with a headless smoke test NAME_starts: started with an empty key script
+# (and the command-line ARGS, for a program that needs files to start) it must reach its
+# first wait for input, which the headless host reports by its "script ran out" status
+# and line (cmake/dos_smoke.cmake).
+function(suite_dos_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  suite_program(${name} SOURCES ${ARG_SOURCES} LIBS host_qt ${ARG_LIBS})
+  string(REPLACE ";" "|" smoke_args "${ARG_ARGS}")
+  add_test(NAME ${name}_starts
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}_starts
+            "-DARGS=${smoke_args}" -P ${SUITE_SOURCE_DIR}/cmake/dos_smoke.cmake)
+endfunction()

@@ -8,6 +8,7 @@
 #include "host/headless_host.h"
 #include "host/pc_window.h"
 #include "platform/base/files.h"
+#include "platform/pc/resident.h"
 
 namespace host {
 
@@ -38,11 +39,31 @@ int run_headless(const std::string& script, const std::string& title,
     return 2;
   }
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Virtual));
+  pc::hook_resident_drivers(m);
   std::string snaps = env("SUITE_PC_SNAPSHOTS");
   if (!snaps.empty()) h->on_snap = [&](pc::Machine& mm, const std::string& name) { snapshot(mm, snaps, name); };
+  std::string step = env("SUITE_PC_KEY_STEP_MS");
+  if (!step.empty()) {
+    char* end = nullptr;
+    long ms = std::strtol(step.c_str(), &end, 10);
+    if (*end != '\0' || ms < 0 || ms > 3'600'000) {
+      std::cerr << title << ": SUITE_PC_KEY_STEP_MS: not a number of milliseconds: " << step << "\n";
+      return 2;
+    }
+    h->set_key_step_ms(int(ms));
+  }
   m.set_host(&*h);
   int code = pc::run(m, [&] { return program(m); });
   if (!snaps.empty()) snapshot(m, snaps, "final");
+  if (!h->await_failed().empty()) {
+    std::cerr << title << ": the script waited in vain for \"" << h->await_failed() << "\" on the screen\n";
+    return script_ran_out_status;
+  }
+  if (h->ran_out()) {
+    std::cerr << title << ": the script ran out at " << (h->ran_out_at_key_wait() ? "a key wait" : "a poll")
+              << " before the program ended\n";
+    return script_ran_out_status;
+  }
   return code;
 }
 
@@ -67,6 +88,7 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromStdString(title));
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Real));
+  pc::hook_resident_drivers(m);
   PcWindow w(m);
   std::string grab = env("SUITE_PC_GRAB");
   if (!grab.empty()) {

@@ -10,6 +10,8 @@
 //                         is set, even to nothing, the program runs headless on a
 //                         virtual clock and ends when the script has run out
 //   SUITE_PC_SCRIPT_FILE  the same, read from a file
+//   SUITE_PC_KEY_STEP_MS  headless: the virtual clock moves on this many milliseconds
+//                         with every key the script delivers (default 0)
 //   SUITE_PC_SNAPSHOTS    a folder: each {snap NAME} of the script writes NAME.txt (the
 //                         screen's text and attributes, dump_screen) and NAME.png there,
 //                         and the end of the program writes final.txt and final.png
@@ -17,7 +19,9 @@
 //                         after SUITE_PC_GRAB_AFTER milliseconds (default 1000) and the
 //                         window is closed
 //
-// The exit code is the program's; a bad script gives 2 with a message on standard error.
+// The exit code is the program's; a bad script gives 2 with a message on standard error;
+// a script that runs out (or an {await} that waits in vain) before the program ends
+// gives host::script_ran_out_status (3) with a line on standard error.
 #pragma once
 
 #include <functional>

@@ -2,49 +2,16 @@
 
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/pc/key_layout.h"
 #include "platform/pc/png_writer.h"
 
 namespace host {
 
 namespace {
-
-struct KeyName {
-  uint8_t scan;
-  bool grey;
-};
-
-const std::map<std::string, KeyName>& key_names() {
-  using namespace pc::scan;
-  static const std::map<std::string, KeyName> names = [] {
-    std::map<std::string, KeyName> n = {
-        {"enter", {Enter, false}}, {"esc", {Esc, false}}, {"tab", {Tab, false}},
-        {"bksp", {Backspace, false}}, {"backspace", {Backspace, false}}, {"space", {Space, false}},
-        {"up", {Up, true}}, {"down", {Down, true}}, {"left", {Left, true}}, {"right", {Right, true}},
-        {"home", {Home, true}}, {"end", {End, true}}, {"pgup", {PgUp, true}}, {"pgdn", {PgDn, true}},
-        {"ins", {Ins, true}}, {"del", {Del, true}},
-        {"kp7", {Home, false}}, {"kp8", {Up, false}}, {"kp9", {PgUp, false}}, {"kp4", {Left, false}},
-        {"kp5", {Kp5, false}}, {"kp6", {Right, false}}, {"kp1", {End, false}}, {"kp2", {Down, false}},
-        {"kp3", {PgDn, false}}, {"kp0", {Ins, false}}, {"kpdot", {Del, false}},
-        {"kpplus", {KpPlus, false}}, {"kpminus", {KpMinus, false}}, {"kpstar", {KpStar, false}},
-        {"kpslash", {Slash, true}}, {"kpenter", {Enter, true}},
-        {"capslock", {CapsLock, false}}, {"numlock", {NumLock, false}},
-        {"scrolllock", {ScrollLock, false}}, {"prtsc", {KpStar, true}},
-        {"f11", {F11, false}}, {"f12", {F12, false}}};
-    for (int i = 0; i < 10; ++i) n["f" + std::to_string(i + 1)] = {uint8_t(F1 + i), false};
-    // Letters, digits and punctuation by their keys (for modifier combinations).
-    const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2B};
-    for (int r = 0; r < 4; ++r)
-      for (int i = 0; rows[r][i]; ++i) n[std::string(1, rows[r][i])] = {uint8_t(first[r] + i), false};
-    return n;
-  }();
-  return names;
-}
 
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(uint8_t(c)));
@@ -99,6 +66,15 @@ HeadlessHost::Token HeadlessHost::parse_token(const std::string& body) {
     t.b = head == "down" ? 1 : head == "up" ? 0 : 2;
     return t;
   }
+  if (head == "await") {
+    auto at = body.find_first_not_of(' ');
+    std::string rest = body.substr(at + 5);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (rest.find_first_not_of(' ') == std::string::npos) throw std::invalid_argument("script: {await} wants a text");
+    t.kind = Token::Kind::Await;
+    t.name = rest;
+    return t;
+  }
   if (head == "snap") {
     t.kind = Token::Kind::Snap;
     t.name = words.size() > 1 ? words[1] : "";
@@ -124,11 +100,11 @@ HeadlessHost::Token HeadlessHost::parse_token(const std::string& body) {
     else break;
     rest = rest.substr(plus + 1);
   }
-  auto it = key_names().find(lower(rest));
-  if (it == key_names().end()) throw std::invalid_argument("script: unknown key {" + body + "}");
+  const pc::KeyDef* key = pc::key_named(rest);
+  if (!key) throw std::invalid_argument("script: unknown key {" + body + "}");
   t.kind = Token::Kind::Key;
-  t.scan = it->second.scan;
-  t.grey = it->second.grey;
+  t.scan = key->scan;
+  t.grey = key->grey;
   return t;
 }
 
@@ -162,8 +138,15 @@ HeadlessHost::HeadlessHost(std::string_view script) {
 
 void HeadlessHost::deliver(pc::Machine& m, const Token& t) {
   switch (t.kind) {
-    case Token::Kind::Char: m.keyboard().type(t.ch); break;
-    case Token::Kind::Key: m.keyboard().tap(t.scan, t.grey, t.modifiers); break;
+    case Token::Kind::Char:
+      m.keyboard().type(t.ch);
+      if (key_step_ms_ > 0) m.clock().advance(uint64_t(key_step_ms_));
+      break;
+    case Token::Kind::Key:
+      m.keyboard().tap(t.scan, t.grey, t.modifiers);
+      if (key_step_ms_ > 0) m.clock().advance(uint64_t(key_step_ms_));
+      break;
+    case Token::Kind::Await: break;
     case Token::Kind::Wait: pending_waits_ = t.a; break;
     case Token::Kind::Time: m.clock().advance(uint64_t(t.a)); break;
     case Token::Kind::MouseMove: m.mouse().host_move(t.a, t.b); break;
@@ -191,9 +174,25 @@ void HeadlessHost::idle(pc::Machine& m, const pc::Idle& idle) {
       --pending_waits_;
       return;
     }
-    if (next_ >= tokens_.size()) throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
-    // A mouse poll with keys still waiting in the buffer gets no further key.
+    if (next_ >= tokens_.size()) {
+      ran_out_ = idle.why == pc::Wait::Key ? RanOut::KeyWait : RanOut::Poll;
+      throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
+    }
     const Token& peek = tokens_[next_];
+    if (peek.kind == Token::Kind::Await) {
+      // Not there yet: this turn passes with nothing delivered.
+      if (!screen_shows(m, peek.name)) {
+        if (++await_spent_ > await_turns) {
+          await_failed_ = peek.name;
+          throw pc::ProgramEnd{0, pc::ProgramEnd::Reason::ScriptEnded};
+        }
+        return;
+      }
+      await_spent_ = 0;
+      ++next_;
+      continue;  // an await that is met takes no turn of its own
+    }
+    // A mouse poll with keys still waiting in the buffer gets no further key.
     if ((peek.kind == Token::Kind::Char || peek.kind == Token::Kind::Key) && m.keyboard().char_ready()) return;
     const Token& t = tokens_[next_++];
     deliver(m, t);
@@ -248,6 +247,20 @@ pc::Frame screen_pixels(const pc::Machine& m) {
   pc::Frame f;
   m.render(f, true, true);
   return f;
+}
+
+bool screen_shows(const pc::Machine& m, const std::string& text) {
+  if (m.in_graphics_mode()) {
+    for (const auto& t : m.card().text_log())
+      if (t.text.find(text) != std::string::npos || pc::cp437_to_utf8(t.text).find(text) != std::string::npos)
+        return true;
+    return false;
+  }
+  for (int r = 1; r <= m.screen().rows(); ++r) {
+    std::string row = m.screen().row_text(r);
+    if (row.find(text) != std::string::npos || pc::cp437_to_utf8(row).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 const std::vector<pc::gfx::TextRecord>& graphics_texts(const pc::Machine& m) {

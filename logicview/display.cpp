@@ -349,8 +349,8 @@ Key TraceDisplay::wait_input() {
     }
     pc::Mouse::Position pos = m_.poll_mouse();
     // A button held, or pressed and let go since the last look (a quick click).
-    bool right = (pos.buttons & 2) || m_.mouse().pressed(1).count > 0;
-    bool left = (pos.buttons & 1) || m_.mouse().pressed(0).count > 0;
+    bool right = (pos.buttons & 2) || m_.mouse_pressed(1).count > 0;
+    bool left = (pos.buttons & 1) || m_.mouse_pressed(0).count > 0;
     if (right || left) {
       m_.mouse().hide();
       return Key{true, right ? -2 : -1};  // a button: which marker it sets

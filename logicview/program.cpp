@@ -1,9 +1,6 @@
 #include "logicview/program.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "logicview/display.h"
 #include "platform/pc/conio.h"
@@ -12,19 +9,6 @@
 namespace logicview {
 
 namespace {
-
-// A whole file through the PC's DOS services (found in any letter case); nothing when it
-// cannot be opened, or when it is larger than the PC's free memory.
-std::optional<std::string> read_dos_file(pc::Machine& m, const std::string& name) {
-  auto path = m.dos().find_file(name);
-  if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (!in && !in.eof()) return std::nullopt;
-  return s.str();
-}
 
 int fail(const char* message) {
   pc::textattr(0x07);
@@ -45,7 +29,7 @@ int waveform(pc::Machine& m, const std::vector<std::string>& args) {
   Results r;
   r.files = file_names(args[0]);
 
-  auto trace = read_dos_file(m, r.files.trace);
+  auto trace = m.dos().read_file(r.files.trace);
   std::optional<TraceData> data;
   // The trace is held in one block of the file's length.
   if (trace && trace->size() - std::min<std::size_t>(trace->size(), 10) <= m.free_memory())
@@ -54,15 +38,15 @@ int waveform(pc::Machine& m, const std::vector<std::string>& args) {
   r.trace = std::move(*data);
   trace.reset();
 
-  auto names = read_dos_file(m, r.files.names);
+  auto names = m.dos().read_file(r.files.names);
   if (!names) return fail("\n\r\n\rUnable to load Trace Variable names");
   r.names = load_trace_names(*names, r.trace.signals);
 
-  auto text = read_dos_file(m, r.files.text);
+  auto text = m.dos().read_file(r.files.text);
   if (!text) return fail("\n\r\n\rUnable to load simulation text results");
   r.text = load_text_results(*text);
 
-  pc::gfx::Graphics g(m.card());
+  pc::gfx::Graphics& g = m.graphics();
   int driver = pc::gfx::vga, mode = pc::gfx::vga_hi;
   g.init_graph(driver, mode);
   if (int err = g.graph_result(); err != pc::gfx::gr::ok) {

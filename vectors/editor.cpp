@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
-#include "platform/base/files.h"
 #include "vectors/generator.h"
 #include "vectors/tst_file.h"
 
@@ -349,23 +346,12 @@ std::string Editor::get_string(int x, int y, const std::string& prompt, bool upd
   return typed;
 }
 
-std::optional<std::string> Editor::read_file(const std::string& dos_name) {
-  auto path = m_.dos().find_file(dos_name);
-  if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::optional<std::string> Editor::read_file(const std::string& dos_name) { return m_.dos().read_file(dos_name); }
 
-bool Editor::file_exists(const std::string& dos_name) { return m_.dos().find_file(dos_name).has_value(); }
+bool Editor::file_exists(const std::string& dos_name) { return m_.dos().read_file(dos_name).has_value(); }
 
 bool Editor::write_file(const std::string& dos_name, const std::string& bytes) {
-  // An existing file is replaced in whatever letter case it has.
-  auto path = m_.dos().find_file(dos_name);
-  if (!path) path = m_.dos().host_path(dos_name);
-  return path && suite::write_file_atomic(*path, bytes);
+  return m_.dos().write_file(dos_name, bytes) == pc::DosError::None;
 }
 
 void Editor::save() {

@@ -8,7 +8,7 @@ namespace vectors {
 
 int testvec(pc::Machine& m) {
   pc::clrscr();
-  pc::gfx::Graphics g(m.card());
+  pc::gfx::Graphics& g = m.graphics();
   int driver = pc::gfx::detect, mode = 0;
   g.init_graph(driver, mode);
   if (int err = g.graph_result(); err != pc::gfx::gr::ok) {

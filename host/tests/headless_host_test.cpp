@@ -1,8 +1,13 @@
+// The headless host: scripted keys, waits, time, mouse, snapshots, {await}, run-out scripts and dumps.
 #include "host/headless_host.h"
 
 #include <gtest/gtest.h>
 
+#include "host/dos_main.h"
+#include "platform/pc/key_layout.h"
 #include "platform/pc/conio.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -146,7 +151,7 @@ TEST(HeadlessHost, MousePollsDeliverNoKeyWhileKeysWait) {
 }
 
 TEST(HeadlessHost, BadScriptsAreRefused) {
-  for (const char* bad : {"{Foo}", "{wait x}", "{wait}", "abc{Enter", "{mouse 1}", "{click thumb}", "{Hyper+A}", "\x01"})
+  for (const char* bad : {"{Foo}", "{wait x}", "{wait}", "abc{Enter", "{mouse 1}", "{click thumb}", "{Hyper+A}", "\x01", "{await}", "{await  }"})
     EXPECT_THROW(HeadlessHost{bad}, std::invalid_argument) << bad;
   EXPECT_NO_THROW(HeadlessHost("{{}{Ctrl+Alt+Del}{kp5}{KpEnter}{prtsc}\n{shift+tab}"));
 }
@@ -159,6 +164,140 @@ TEST(HeadlessHost, DumpShowsTextAndAttributes) {
   EXPECT_EQ(d.substr(0, d.find('\n')), "╔═╗" + std::string(77, ' '));
   auto second = d.substr(d.find('\n') + 1, 8);
   EXPECT_EQ(second, "4F4F4F07");
+}
+
+TEST(HeadlessHost, AScriptThatRunsOutIsToldApartFromAProgramThatEnded) {
+  {
+    Machine m;
+    HeadlessHost h("ab");
+    m.set_host(&h);
+    run(m, [&]() -> int {
+      for (;;) getch();
+    });
+    EXPECT_TRUE(h.ran_out());
+    EXPECT_TRUE(h.ran_out_at_key_wait());
+  }
+  {
+    Machine m;
+    HeadlessHost h("");
+    m.set_host(&h);
+    run(m, [&]() -> int {
+      for (;;) kbhit();
+    });
+    EXPECT_TRUE(h.ran_out());
+    EXPECT_FALSE(h.ran_out_at_key_wait());
+  }
+  Machine m;
+  HeadlessHost h("q");
+  m.set_host(&h);
+  EXPECT_EQ(run(m, [&] { return getch() == 'q' ? 4 : 5; }), 4);
+  EXPECT_FALSE(h.ran_out());
+}
+
+// dos_main headless: the program's status, or the run-out status with a line on
+// standard error.
+TEST(HeadlessHost, DosMainGivesARunOutScriptItsOwnStatus) {
+  char name[] = "prog";
+  char* argv[] = {name, nullptr};
+  auto start = [&](const char* script, int answer) {
+    ::setenv("SUITE_PC_SCRIPT", script, 1);
+    testing::internal::CaptureStderr();
+    int code = host::dos_main(1, argv, "prog", [answer](Machine& mm) {
+      mm.getch();
+      return answer;
+    });
+    std::string err = testing::internal::GetCapturedStderr();
+    ::unsetenv("SUITE_PC_SCRIPT");
+    return std::make_pair(code, err);
+  };
+  EXPECT_EQ(start("x", 0), std::make_pair(0, std::string()));
+  EXPECT_EQ(start("x", 9).first, 9);
+  EXPECT_EQ(start("", 0), std::make_pair(host::script_ran_out_status,
+                                         std::string("prog: the script ran out at a key wait before the program ended\n")));
+  EXPECT_EQ(start("{await Never}x", 0),
+            std::make_pair(host::script_ran_out_status,
+                           std::string("prog: the script waited in vain for \"Never\" on the screen\n")));
+}
+
+TEST(HeadlessHost, AwaitHoldsTheScriptUntilTheTextIsOnTheScreen) {
+  Machine m;
+  HeadlessHost h("{await Ready  >}x{await Done}");
+  m.set_host(&h);
+  int polls_before_key = 0;
+  std::string got;
+  run(m, [&]() -> int {
+    // A busy start: the prompt comes after 20 polls.
+    for (int i = 0; i < 20; ++i) {
+      if (kbhit()) got.push_back(char(getch()));
+      else ++polls_before_key;
+    }
+    cputs("Ready  >");
+    got.push_back(char(getch()));
+    cputs(" Done");
+    for (;;) getch();
+  });
+  EXPECT_EQ(got, "x");
+  EXPECT_EQ(polls_before_key, 20);  // nothing was typed ahead of the prompt
+  EXPECT_TRUE(h.await_failed().empty());
+  EXPECT_EQ(h.remaining(), 0u);
+  // In graphics the texts drawn count; a text that never comes ends the run, bounded.
+  Machine g;
+  HeadlessHost hg("{await 1 kHz}{await 2 kHz}");
+  g.set_host(&hg);
+  run(g, [&]() -> int {
+    int driver = gfx::vga, mode = gfx::vga_hi;
+    g.graphics().init_graph(driver, mode);
+    g.graphics().out_text_xy(0, 0, "1 kHz");
+    for (;;) g.kbhit();
+  });
+  EXPECT_EQ(hg.await_failed(), "2 kHz");
+  EXPECT_EQ(hg.polls(), HeadlessHost::await_turns + 1);
+}
+
+TEST(HeadlessHost, AClockStepPerKeyScriptsHeldKeys) {
+  Machine m;
+  HeadlessHost h("ab{Up}{wait 1}c");
+  h.set_key_step_ms(40);
+  m.set_host(&h);
+  std::vector<uint64_t> at;
+  const uint64_t start = m.clock().now_ms();
+  run(m, [&]() -> int {
+    for (;;) {
+      getch();
+      at.push_back(m.clock().now_ms() - start);
+    }
+  });
+  EXPECT_EQ(at, (std::vector<uint64_t>{40, 80, 120, 120, 160}));  // Up gives 0 and its scan code
+}
+
+TEST(HeadlessHost, AWaitForTheButtonsReleaseEnds) {
+  for (const char* script : {"{down left}{wait 3}{up left}", "{down left}"}) {
+    SCOPED_TRACE(script);
+    Machine m;
+    HeadlessHost h(script);
+    m.set_host(&h);
+    bool released = false;
+    run(m, [&]() -> int {
+      m.mouse().reset();
+      while (!(m.poll_mouse().buttons & 1)) {
+      }
+      while (m.mouse_released(0).count == 0) {
+      }
+      released = true;
+      return 0;
+    });
+    // Released by the script, or ended with it: either way the loop did not spin on.
+    EXPECT_EQ(released, std::string(script).find("up") != std::string::npos);
+  }
+}
+
+TEST(HeadlessHost, KeyNamesComeFromTheOneLayoutTable) {
+  for (const pc::KeyDef& k : pc::key_layout()) {
+    SCOPED_TRACE(std::string(k.name));
+    std::string token = "{" + std::string(k.name) + "}";
+    if (k.name == "{" || k.name == "}") continue;
+    EXPECT_NO_THROW(HeadlessHost{token});
+  }
 }
 
 }  // namespace

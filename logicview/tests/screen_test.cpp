@@ -230,7 +230,8 @@ TEST_F(WaveformScreen, SplitScreenShowsTheTextResults) {
 
 TEST_F(WaveformScreen, MouseButtonsPlaceTheMarkers) {
   adder_files();
-  run({"adder", "-MOUSE"}, "{mouse 300 100}{click left}{wait 2}{snap left}{mouse 200 100}{down right}{wait 2}{mouse 210 100}{wait 2}{up right}{snap right}{Esc}");
+  run({"adder", "-MOUSE"}, "{mouse 300 100}{click left}{await =80 nS}{snap left}{mouse 200 100}{down right}{await =100 nS}{mouse 210 100}"
+      "{await =90 nS}{up right}{snap right}{Esc}");
   std::string l, r;
   for (const auto& t : snaps.at("left").texts)
     if (t.y == 6 && t.x >= 455) l += t.text;

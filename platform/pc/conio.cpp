@@ -38,6 +38,29 @@ int cprintf(const char* format, ...) {
   return n;
 }
 
+int stdout_printf(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n >= 0) {
+    std::string buf(std::size_t(n) + 1, '\0');
+    std::vsnprintf(buf.data(), buf.size(), format, ap);
+    buf.resize(std::size_t(n));
+    machine().write_stdout(buf);
+  }
+  va_end(ap);
+  return n;
+}
+
+void stdout_puts(std::string_view s) {
+  std::string line(s);
+  line += '\n';
+  machine().write_stdout(line);
+}
+
 bool gettext(int left, int top, int right, int bottom, void* dest) {
   return machine().screen().gettext(left, top, right, bottom, static_cast<uint8_t*>(dest));
 }

@@ -31,6 +31,12 @@ void delline();
 int putch(int c);
 void cputs(std::string_view s);
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Standard-output style, as the programs' printf and puts wrote their usage and start-up
+// messages: "\n" is a carriage return and a line feed, and the text goes to standard
+// error as well (Machine::write_stdout), so it is still there when the window has gone.
+// stdout_puts adds the line end as puts did.
+int stdout_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void stdout_puts(std::string_view s);
 bool gettext(int left, int top, int right, int bottom, void* dest);
 bool puttext(int left, int top, int right, int bottom, const void* src);
 bool movetext(int left, int top, int right, int bottom, int destleft, int desttop);

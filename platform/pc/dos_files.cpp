@@ -320,4 +320,39 @@ DosError DosFiles::remove(std::string_view dos_path) {
   return ec ? DosError::AccessDenied : DosError::None;
 }
 
+// --- whole files ------------------------------------------------------------------------
+
+namespace {
+
+// Why a path does not lead to a host file: its drive, or a folder on the way.
+DosError missing_path_error(const DosFiles& dos, std::string_view dos_path) {
+  PathParts parts = split_path(dos_path);
+  if (!parts.drive.empty() && !dos.drive_exists(parts.drive[0])) return DosError::InvalidDrive;
+  return DosError::PathNotFound;
+}
+
+}  // namespace
+
+std::optional<std::string> DosFiles::read_file(std::string_view dos_path, DosError* error, std::string* reason) const {
+  auto fail = [&](DosError e) -> std::optional<std::string> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  if (!host_path(dos_path)) return fail(missing_path_error(*this, dos_path));
+  auto file = find_file(dos_path);
+  if (!file) return fail(DosError::FileNotFound);
+  auto text = suite::read_file(*file, reason);
+  if (!text) return fail(DosError::AccessDenied);
+  if (error) *error = DosError::None;
+  return text;
+}
+
+DosError DosFiles::write_file(std::string_view dos_path, std::string_view bytes, std::string* reason) {
+  auto p = host_path(dos_path);
+  if (!p) return missing_path_error(*this, dos_path);
+  if (auto a = attributes(dos_path); a && (*a & (attr::ReadOnly | attr::Directory))) return DosError::AccessDenied;
+  if (!suite::write_file_atomic(*p, bytes, reason)) return DosError::AccessDenied;
+  return DosError::None;
+}
+
 }  // namespace pc

@@ -1,7 +1,7 @@
 // The DOS file services the programs used: drives and the current directory in DOS
 // form, file search with DOS wildcards, splitting and merging paths, opening an existing
-// file whatever the letter case of its name, the read-only attribute, and rename with
-// DOS's rule that the target must not exist.
+// file whatever the letter case of its name, the read-only attribute, rename with
+// DOS's rule that the target must not exist, and whole files read and written.
 //
 // A DOS path ("C:\\CIRCUITS\\AMP.CKT", "..\\AMP.CKT", "amp.ckt") is turned into a host
 // path through the drive table: each drive letter stands for a host folder, and each
@@ -97,6 +97,17 @@ class DosFiles {
   DosError rename(std::string_view from, std::string_view to);
   // Function 41h: AccessDenied for a read-only file.
   DosError remove(std::string_view dos_path);
+
+  // A whole data file read or written in one go, as the programs load and save theirs,
+  // so they never reach past the PC to the host's files.  Reading finds the file
+  // whatever the letter case of its name; writing replaces the file whole through a
+  // temporary file and a rename (platform/base/files.h), so a failed save leaves the old
+  // file as it was.  Errors: InvalidDrive, PathNotFound, FileNotFound (reading),
+  // AccessDenied (a folder, a read-only file, or the system refused; `reason` then
+  // says why when given).
+  std::optional<std::string> read_file(std::string_view dos_path, DosError* error = nullptr,
+                                       std::string* reason = nullptr) const;
+  DosError write_file(std::string_view dos_path, std::string_view bytes, std::string* reason = nullptr);
 
  private:
   struct DriveState {

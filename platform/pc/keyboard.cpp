@@ -1,84 +1,8 @@
 #include "platform/pc/keyboard.h"
 
-#include <array>
-#include <cctype>
-#include <cstring>
+#include "platform/pc/key_layout.h"
 
 namespace pc {
-
-namespace {
-
-// The BIOS's translation of the main keys: the word for each scan code unshifted,
-// with Shift, with Ctrl and with Alt (0 = the combination gives no key).
-struct Row {
-  uint16_t normal, shifted, ctrl, alt;
-};
-
-constexpr std::array<Row, 0x59> make_table() {
-  std::array<Row, 0x59> t{};
-  auto set = [&](uint8_t s, uint16_t n, uint16_t sh, uint16_t c, uint16_t a) { t[s] = Row{n, sh, c, a}; };
-  auto w = [](uint8_t s, uint8_t ch) { return uint16_t((s << 8) | ch); };
-  set(0x01, w(1, 27), w(1, 27), w(1, 27), w(1, 0));
-  const char digits[] = "1234567890";
-  const char shifted_digits[] = "!@#$%^&*()";
-  for (int i = 0; i < 10; ++i) {
-    uint8_t s = uint8_t(0x02 + i);
-    set(s, w(s, uint8_t(digits[i])), w(s, uint8_t(shifted_digits[i])), 0, w(uint8_t(0x78 + i), 0));
-  }
-  t[0x03].ctrl = w(0x03, 0);     // Ctrl-2 gives NUL
-  t[0x07].ctrl = w(0x07, 0x1E);  // Ctrl-6
-  set(0x0C, w(0x0C, '-'), w(0x0C, '_'), w(0x0C, 0x1F), w(0x82, 0));
-  set(0x0D, w(0x0D, '='), w(0x0D, '+'), 0, w(0x83, 0));
-  set(0x0E, w(0x0E, 8), w(0x0E, 8), w(0x0E, 0x7F), w(0x0E, 0));
-  set(0x0F, w(0x0F, 9), w(0x0F, 0), w(0x94, 0), w(0xA5, 0));
-  auto letters = [&](uint8_t first, const char* s) {
-    for (int i = 0; s[i]; ++i) {
-      uint8_t sc = uint8_t(first + i), ch = uint8_t(s[i]);
-      set(sc, w(sc, ch), w(sc, uint8_t(ch - 32)), w(sc, uint8_t(ch - 96)), w(sc, 0));
-    }
-  };
-  letters(0x10, "qwertyuiop");
-  letters(0x1E, "asdfghjkl");
-  letters(0x2C, "zxcvbnm");
-  set(0x1A, w(0x1A, '['), w(0x1A, '{'), w(0x1A, 0x1B), w(0x1A, 0));
-  set(0x1B, w(0x1B, ']'), w(0x1B, '}'), w(0x1B, 0x1D), w(0x1B, 0));
-  set(0x1C, w(0x1C, 13), w(0x1C, 13), w(0x1C, 10), w(0x1C, 0));
-  set(0x27, w(0x27, ';'), w(0x27, ':'), 0, w(0x27, 0));
-  set(0x28, w(0x28, '\''), w(0x28, '"'), 0, w(0x28, 0));
-  set(0x29, w(0x29, '`'), w(0x29, '~'), 0, w(0x29, 0));
-  set(0x2B, w(0x2B, '\\'), w(0x2B, '|'), w(0x2B, 0x1C), w(0x2B, 0));
-  set(0x33, w(0x33, ','), w(0x33, '<'), 0, w(0x33, 0));
-  set(0x34, w(0x34, '.'), w(0x34, '>'), 0, w(0x34, 0));
-  set(0x35, w(0x35, '/'), w(0x35, '?'), 0, w(0x35, 0));
-  set(0x37, w(0x37, '*'), w(0x37, '*'), w(0x96, 0), w(0x37, 0));
-  set(0x39, w(0x39, ' '), w(0x39, ' '), w(0x39, ' '), w(0x39, ' '));
-  for (int i = 0; i < 10; ++i) {
-    uint8_t s = uint8_t(0x3B + i);
-    set(s, w(s, 0), w(uint8_t(0x54 + i), 0), w(uint8_t(0x5E + i), 0), w(uint8_t(0x68 + i), 0));
-  }
-  set(0x57, w(0x85, 0), w(0x87, 0), w(0x89, 0), w(0x8B, 0));
-  set(0x58, w(0x86, 0), w(0x88, 0), w(0x8A, 0), w(0x8C, 0));
-  return t;
-}
-
-constexpr auto kTable = make_table();
-
-// Keypad keys 47h..53h: without Num Lock (or with it and Shift) the cursor words;
-// with Num Lock the digits; with Ctrl the Ctrl words.
-constexpr uint16_t kPadCursor[13] = {0x4700, 0x4800, 0x4900, 0x4A2D, 0x4B00, 0x4C00, 0x4D00,
-                                     0x4E2B, 0x4F00, 0x5000, 0x5100, 0x5200, 0x5300};
-constexpr char kPadDigit[13] = {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'};
-constexpr uint16_t kPadCtrl[13] = {0x7700, 0x8D00, 0x8400, 0x8E00, 0x7300, 0x8F00, 0x7400,
-                                   0x9000, 0x7500, 0x9100, 0x7600, 0x9200, 0x9300};
-// Grey keys with Alt (the arrows' block).
-constexpr uint16_t kGreyAlt[13] = {0x9700, 0x9800, 0x9900, 0, 0x9B00, 0, 0x9D00,
-                                   0, 0x9F00, 0xA000, 0xA100, 0xA200, 0xA300};
-
-bool is_letter_scan(uint8_t s) {
-  return (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) || (s >= 0x2C && s <= 0x32);
-}
-
-}  // namespace
 
 uint16_t KeyEvent::classic_word() const {
   uint8_t s = scan_code(), c = character();
@@ -90,34 +14,16 @@ uint16_t KeyEvent::classic_word() const {
 Keyboard::Keyboard() = default;
 
 std::optional<uint16_t> Keyboard::translate(uint8_t s, bool grey) const {
+  const KeyDef* k = key_at(s, grey);
+  if (!k) return std::nullopt;
   bool shifted = (state_ & (shift::LeftShift | shift::RightShift)) != 0;
-  bool ctrl = (state_ & shift::Ctrl) != 0, alt = (state_ & shift::Alt) != 0;
-  if (s >= 0x47 && s <= 0x53 && s != 0x4A && s != 0x4E && grey) {
-    int i = s - 0x47;
-    if (alt) return kGreyAlt[i] ? std::optional<uint16_t>(kGreyAlt[i]) : std::nullopt;
-    if (ctrl) return uint16_t((kPadCtrl[i] & 0xFF00) | 0xE0);
-    return uint16_t((kPadCursor[i] & 0xFF00) | 0xE0);
-  }
-  if (s >= 0x47 && s <= 0x53) {
-    int i = s - 0x47;
-    if (alt) return s == 0x4A ? std::optional<uint16_t>(0x4A00) : s == 0x4E ? std::optional<uint16_t>(0x4E00) : std::nullopt;
-    if (ctrl) return kPadCtrl[i];
-    if (s == 0x4A || s == 0x4E) return kPadCursor[i];
-    bool digits = ((state_ & shift::NumLock) != 0) != shifted;
-    if (digits) return uint16_t((s << 8) | uint8_t(kPadDigit[i]));
-    return kPadCursor[i];
-  }
-  if (grey && s == 0x35) return uint16_t(alt ? 0xA400 : ctrl ? 0x9500 : 0xE02F);
-  if (grey && s == 0x1C) return uint16_t(alt ? 0xA600 : ctrl ? 0xE00A : 0xE00D);
-  if (s >= kTable.size()) return std::nullopt;
-  const Row& r = kTable[s];
   uint16_t word = 0;
-  if (alt) word = r.alt;
-  else if (ctrl) word = r.ctrl;
+  if (state_ & shift::Alt) word = k->alt;
+  else if (state_ & shift::Ctrl) word = k->ctrl;
   else {
-    bool up = shifted;
-    if (is_letter_scan(s) && (state_ & shift::CapsLock)) up = !up;
-    word = up ? r.shifted : r.normal;
+    if ((is_letter_key(*k) && (state_ & shift::CapsLock)) || (is_keypad_digit_key(*k) && (state_ & shift::NumLock)))
+      shifted = !shifted;
+    word = shifted ? k->shifted : k->normal;
   }
   if (word == 0) return std::nullopt;
   return word;
@@ -145,10 +51,14 @@ void Keyboard::press(uint8_t s, bool grey) {
   if (s == scan::ScrollLock && !ctrl && !grey) {
     if (!scroll_down_) state_ ^= shift::ScrollLock;
     scroll_down_ = true;
-    if (trap) trap(s, grey, state_before);
+    if (trap && trap(s, grey, state_before)) ++trapped_;
     return;
   }
-  if (trap && !(s == scan::ScrollLock && ctrl) && trap(s, grey, state_before)) return;
+  // Ctrl-Break too goes to the traps first; a trap that takes it stops the break.
+  if (trap && trap(s, grey, state_before)) {
+    ++trapped_;
+    return;
+  }
   if (s == scan::ScrollLock) {
     if (ctrl) {  // Ctrl-Break
       buffer_.clear();
@@ -215,25 +125,13 @@ void Keyboard::tap(uint8_t s, bool grey, uint8_t modifiers) {
 }
 
 bool Keyboard::type(char c) {
-  uint8_t ch = uint8_t(c);
-  if (ch == 13) { tap(scan::Enter); return true; }
-  if (ch == 27) { tap(scan::Esc); return true; }
-  if (ch == 8) { tap(scan::Backspace); return true; }
-  if (ch == 9) { tap(scan::Tab); return true; }
-  if (ch < 32 || ch > 126) return false;
-  // Find the key that gives the character, unshifted or shifted.
-  for (uint8_t s = 1; s < kTable.size(); ++s) {
-    const Row& r = kTable[s];
-    bool plain = (r.normal & 0xFF) == ch && r.normal != 0;
-    bool with_shift = (r.shifted & 0xFF) == ch && r.shifted != 0;
-    if (!plain && !with_shift) continue;
-    bool need_shift = !plain;
-    if (is_letter_scan(s) && (state_ & shift::CapsLock)) need_shift = !need_shift;
-    bool has_shift = (state_ & (shift::LeftShift | shift::RightShift)) != 0;
-    tap(s, false, need_shift && !has_shift ? shift::LeftShift : 0);
-    return true;
-  }
-  return false;
+  auto k = key_for_char(c);
+  if (!k) return false;
+  bool need_shift = k->shift;
+  if (is_letter_key(*k->key) && (state_ & shift::CapsLock)) need_shift = !need_shift;
+  bool has_shift = (state_ & (shift::LeftShift | shift::RightShift)) != 0;
+  tap(k->key->scan, false, need_shift && !has_shift ? shift::LeftShift : 0);
+  return true;
 }
 
 void Keyboard::push(KeyEvent e) {

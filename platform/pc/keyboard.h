@@ -56,7 +56,8 @@ class Keyboard {
   // separate blocks (arrows, Home..PgDn, Ins, Del, keypad "/" and Enter, right Ctrl
   // and Alt).  Shift, Ctrl and Alt change the shift state; Caps, Num and Scroll Lock
   // and Ins toggle their flags when they go down.  Ctrl with Scroll Lock (Ctrl-Break)
-  // empties the buffer, stores the word 0000h and raises the break flag.
+  // empties the buffer, stores the word 0000h and raises the break flag, unless a trap
+  // takes it.
   void press(uint8_t scan_code, bool grey = false);
   void release(uint8_t scan_code, bool grey = false);
   // Press and release with the given modifiers held (and released again) around it.
@@ -97,10 +98,13 @@ class Keyboard {
 
   // Key trapping, as the programs that bound keys to handlers had it: called for every
   // key that goes down (not Shift, Ctrl, Alt, Caps or Num Lock; Scroll Lock is
-  // reported although it never reaches the buffer) with the shift state before the key;
-  // returning true consumes the key.  A program records the event here and runs its
-  // handler at its next poll, so the program stays sequential.
+  // reported although it never reaches the buffer, and Ctrl-Break comes as Scroll Lock
+  // with Ctrl in the shift state) with the shift state before the key; returning true
+  // consumes the key.  A program records the event here and runs its handler at its
+  // next poll or when Machine::wait_key_or_trap() returns, so it stays sequential.
   std::function<bool(uint8_t scan_code, bool grey, uint8_t shift_state)> trap;
+  // Counts the keys a trap took (returned true for).
+  uint64_t trapped() const { return trapped_; }
 
   static constexpr std::size_t kCapacity = 15;  // the BIOS buffer held 15 keys
 
@@ -114,6 +118,7 @@ class Keyboard {
        ralt_ = false, caps_down_ = false, num_down_ = false, scroll_down_ = false,
        ins_down_ = false;
   bool break_flag_ = false;
+  uint64_t trapped_ = 0;
 };
 
 }  // namespace pc

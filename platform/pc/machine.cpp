@@ -1,7 +1,11 @@
 #include "platform/pc/machine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include "platform/pc/glyphs.h"
 
 namespace pc {
 
@@ -35,9 +39,12 @@ Machine::Machine(Config config, Clock clock)
   mode_ = is_monochrome(config_.adapter) ? 7 : 3;
   screen_.reset(80, 25, char_height_for(config_.adapter, 25));
   screen_.on_bell = [this] { beep(); };
+  screen_.on_change = [this](const TextScreen::Change& change) { screen_changed(change); };
   card_.on_mode_set = [this] {
     if (!setting_mode_) sync_display();
   };
+  card_.on_writes = [this] { keep_alive(); };
+  keyboard_.on_print_screen = [this] { print_screen(); };
   update_mouse_screen();
 }
 
@@ -78,6 +85,7 @@ bool Machine::set_video_mode(int mode) {
     if (!ok) return false;
     seen_mode_sets_ = card_.mode_sets();
     mode_ = card_.bios_mode();
+    reset_text_for_graphics();
   }
   update_mouse_screen();
   if (host_) host_->video_mode_changed(*this);
@@ -95,6 +103,7 @@ void Machine::sync_display() {
   seen_mode_sets_ = card_.mode_sets();
   if (in_graphics_mode()) {
     mode_ = card_.bios_mode();
+    reset_text_for_graphics();
   } else {
     mode_ = is_monochrome(config_.adapter) ? 7 : 3;
     screen_.reset(80, 25, char_height_for(config_.adapter, 25));
@@ -105,7 +114,114 @@ void Machine::sync_display() {
 
 VideoState Machine::video_state() const {
   int cols = in_graphics_mode() ? card_.info().width / 8 : screen_.columns();
-  return VideoState{bios_mode(), cols, 0};
+  return VideoState{bios_mode(), cols, in_graphics_mode() ? card_.visual_page() : 0};
+}
+
+bool Machine::set_display_page(int page) {
+  if (in_graphics_mode()) return card_.set_visual_page(page);
+  return page == 0;
+}
+
+void Machine::reset_text_for_graphics() {
+  // The BIOS writes text in graphics modes in cells of its font for the mode: 8 lines
+  // in the 200-line modes, 14 in the 350-line ones, 16 above.
+  const auto& info = card_.info();
+  int height = info.height <= 200 ? 8 : info.height <= 350 ? 14 : 16;
+  screen_.reset(info.width / 8, info.height / height, height);
+}
+
+void Machine::screen_changed(const TextScreen::Change& change) {
+  if (in_graphics_mode()) {
+    if (change.scroll) scroll_console(change);
+    else draw_console_cells(change.left, change.top, change.right, change.bottom);
+  }
+  keep_alive();
+}
+
+void Machine::draw_console_cells(int left, int top, int right, int bottom) {
+  // As the BIOS's character output in graphics: the glyph in the attribute's colour on
+  // colour 0, the whole cell written.
+  const int h = screen_.char_height();
+  const int colours = card_.info().colours;
+  auto colour_of = [&](const Cell& c) { return (c.attr & 0x0F) & (colours - 1); };
+  auto blank = [&](int c, int r) { return screen_.cell(c, r).ch == ' ' || screen_.cell(c, r).ch == 0; };
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  right = std::min(right, screen_.columns());
+  bottom = std::min(bottom, screen_.rows());
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      Cell cell = screen_.cell(c, r);
+      const uint8_t* g = glyph(h, cell.ch);
+      int colour = colour_of(cell);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 8; ++x)
+          card_.write_pixel((c - 1) * 8 + x, (r - 1) * h + y, g && ((g[y] >> (7 - x)) & 1) ? colour : 0);
+    }
+    // The cells written replace what the log held there: runs of one colour, blanks
+    // trimmed, joined to the text they continue.
+    card_.forget_cells(r, left, right, 8);
+    for (int c = left; c <= right;) {
+      if (blank(c, r)) {
+        ++c;
+        continue;
+      }
+      int colour = colour_of(screen_.cell(c, r)), end = c;
+      for (int k = c + 1; k <= right; ++k) {
+        if (blank(k, r)) continue;
+        if (colour_of(screen_.cell(k, r)) != colour) break;
+        end = k;
+      }
+      gfx::TextRecord rec;
+      rec.x = (c - 1) * 8;
+      rec.y = (r - 1) * h;
+      rec.width = (end - c + 1) * 8;
+      rec.height = h;
+      rec.colour = colour;
+      rec.row = r;
+      rec.column = c;
+      for (int k = c; k <= end; ++k) rec.text.push_back(char(screen_.cell(k, r).ch));
+      card_.log_cell_text(std::move(rec));
+      c = end + 1;
+    }
+  }
+}
+
+void Machine::scroll_console(const TextScreen::Change& ch) {
+  // As the BIOS scrolls in graphics: the pixel rows of the rectangle move, the lines
+  // that come in are filled with the attribute's background colour.
+  const int h = screen_.char_height();
+  const int x1 = (ch.left - 1) * 8, x2 = ch.right * 8 - 1;
+  const int y1 = (ch.top - 1) * h, y2 = ch.bottom * h - 1;
+  const int height = ch.bottom - ch.top + 1;
+  const int fill = ((ch.attr >> 4) & 7) & (card_.info().colours - 1);
+  int lines = ch.lines;
+  if (lines >= height || -lines >= height) lines = 0;
+  auto blank_rows = [&](int from, int to) {
+    for (int y = from; y <= to; ++y) card_.fill_span(x1, x2, y, fill);
+  };
+  if (lines == 0) {
+    blank_rows(y1, y2);
+  } else {
+    const int shift = lines * h;  // > 0: up
+    if (shift > 0) {
+      for (int y = y1; y + shift <= y2; ++y) copy_pixel_row(y + shift, y, x1, x2);
+      blank_rows(y2 - shift + 1, y2);
+    } else {
+      for (int y = y2; y + shift >= y1; --y) copy_pixel_row(y + shift, y, x1, x2);
+      blank_rows(y1, y1 - shift - 1);
+    }
+  }
+  // The texts move with their rows; those that leave the rectangle are gone.
+  card_.scroll_texts_in(x1, y1, x2, y2, lines == 0 ? height * h : lines * h, lines == 0 ? 0 : lines);
+}
+
+void Machine::copy_pixel_row(int from, int to, int x1, int x2) {
+  if (x1 == 0 && x2 == card_.info().width - 1) {
+    card_.move_rows(from, to, 1);
+    return;
+  }
+  for (int x = x1; x <= x2; ++x) card_.write_pixel(x, to, card_.pixel(x, from));
 }
 
 bool Machine::set_text_rows(int rows) {
@@ -143,12 +259,13 @@ uint8_t Machine::peekb(uint16_t segment, uint16_t offset) const {
       case 0x4A: case 0x4B: return word(uint16_t(cols), o - 0x4A);
       case 0x4C: case 0x4D:
         return word(uint16_t(screen_.columns() * screen_.rows() * 2 <= 4096 ? 4096 : 8192), o - 0x4C);
-      case 0x4E: case 0x4F: return 0;
+      case 0x4E: case 0x4F:
+        return word(uint16_t(in_graphics_mode() ? card_.visual_page() * card_.info().page_size : 0), o - 0x4E);
       case 0x50: return uint8_t(screen_.cursor_column() - 1);
       case 0x51: return uint8_t(screen_.cursor_row() - 1);
       case 0x60: return screen_.cursor_end();
       case 0x61: return screen_.cursor_start();
-      case 0x62: return 0;
+      case 0x62: return uint8_t(video_state().page);
       case 0x63: case 0x64: return word(mono ? 0x3B4 : 0x3D4, o - 0x63);
       case 0x65: return uint8_t(screen_.blink_enabled() ? 0x29 : 0x09);
       case 0x66: return 0x30;
@@ -216,6 +333,7 @@ bool Machine::card_port(uint16_t port) const {
 
 void Machine::wait_for_key() {
   sync_display();
+  mark_key_wait();
   while (!keyboard_.ready()) {
     if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
     host_->idle(*this, Idle{Wait::Key});
@@ -258,6 +376,7 @@ std::optional<uint16_t> Machine::bios_key_ready_enhanced() {
 
 int Machine::getch() {
   sync_display();
+  mark_key_wait();
   while (!keyboard_.char_ready()) {
     if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
     host_->idle(*this, Idle{Wait::Key});
@@ -305,6 +424,18 @@ std::string Machine::read_line(int max) {
   }
 }
 
+bool Machine::wait_key_or_trap() {
+  sync_display();
+  mark_key_wait();
+  const uint64_t traps = keyboard_.trapped();
+  while (!keyboard_.char_ready()) {
+    if (keyboard_.trapped() != traps) return false;
+    if (!host_) throw ProgramEnd{0, ProgramEnd::Reason::NoInput};
+    host_->idle(*this, Idle{Wait::Key});
+  }
+  return true;
+}
+
 bool Machine::take_ctrl_break() {
   if (!keyboard_.break_flag()) poll_host();
   bool b = keyboard_.break_flag();
@@ -319,6 +450,64 @@ Mouse::Position Machine::poll_mouse() {
   return mouse_.position();
 }
 
+Mouse::ButtonInfo Machine::mouse_pressed(int button) {
+  poll_host();
+  return mouse_.pressed(button);
+}
+
+Mouse::ButtonInfo Machine::mouse_released(int button) {
+  poll_host();
+  return mouse_.released(button);
+}
+
+// --- print screen ---------------------------------------------------------------------------------
+
+void Machine::hook_print_screen(PrintScreenHandler handler) { print_screen_chain_.push_back(std::move(handler)); }
+
+void Machine::print_screen() { call_print_screen(print_screen_chain_.size()); }
+
+void Machine::call_print_screen(std::size_t handlers) {
+  if (handlers == 0) {
+    bios_print_screen();
+    return;
+  }
+  // A copy: a handler may hook another one meanwhile.
+  PrintScreenHandler h = print_screen_chain_[handlers - 1];
+  h(*this, [this, handlers] { call_print_screen(handlers - 1); });
+}
+
+void Machine::bios_print_screen() {
+  if (print_screen_status_ == 1) return;  // a print is running
+  print_screen_status_ = 1;
+  int rows = screen_.rows(), cols = screen_.columns(), h = screen_.char_height();
+  const bool graphics = in_graphics_mode();
+  // In graphics the BIOS reads each cell back by its pattern in the mode's font (any
+  // colour but 0 is ink) and prints what it recognises.
+  auto cell_char = [&](int c, int r) -> uint8_t {
+    if (!graphics) return screen_.cell(c, r).ch;
+    uint8_t bits[16] = {};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (card_.visible_pixel((c - 1) * 8 + x, (r - 1) * h + y) != 0) bits[y] |= uint8_t(0x80 >> x);
+    for (int code = 0; code < 256; ++code) {
+      const uint8_t* g = glyph(h, uint8_t(code));
+      if (g && std::equal(bits, bits + h, g)) return uint8_t(code);
+    }
+    return 0;
+  };
+  bool ok = printer_.write("\r\n");
+  for (int r = 1; r <= rows && ok; ++r) {
+    std::string line;
+    for (int c = 1; c <= cols; ++c) {
+      uint8_t ch = cell_char(c, r);
+      line.push_back(ch == 0 ? ' ' : char(ch));
+    }
+    line += "\r\n";
+    ok = printer_.write(line);
+  }
+  print_screen_status_ = ok ? 0 : 0xFF;
+}
+
 void Machine::keep_alive() {
   if (!host_) return;
   auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -328,7 +517,13 @@ void Machine::keep_alive() {
   host_->refresh(*this);
 }
 
-uint64_t Machine::display_changes() const { return screen_.generation(); }
+uint64_t Machine::display_changes() const { return screen_.generation() + card_.changes(); }
+
+void Machine::write_stdout(std::string_view text) {
+  screen_.tty_write(text);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
 
 void Machine::delay(unsigned ms) {
   if (clock_.is_virtual()) {

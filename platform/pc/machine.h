@@ -11,20 +11,26 @@
 // The console calls are also free functions on the current machine (conio.h).
 //
 // Graphics: the machine owns the one display card (gfx/video_card.h) of the configured
-// adapter.  The video BIOS's mode set and query go through it, programs draw on it with
-// pc::gfx::Graphics or pc::gfx::BasicScreen over m.card(), and render() paints the text
-// screen or the card's page for the host.
+// adapter, the one graphics library over it (m.graphics()) and the one BASIC-style
+// screen (m.basic(), which also serves SCREEN 0 on the text screen).  The video BIOS's
+// mode set and query go through the card, and render() paints the text screen or the
+// card's page for the host.  Console text written in a graphics mode is drawn on the
+// graphics screen as the BIOS drew it (the mode's font, colour = attribute's low bits).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/pc/clock.h"
 #include "platform/pc/config.h"
 #include "platform/pc/display.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/gfx/basic_screen.h"
+#include "platform/pc/gfx/graphics.h"
 #include "platform/pc/gfx/video_card.h"
 #include "platform/pc/host.h"
 #include "platform/pc/keyboard.h"
@@ -36,8 +42,14 @@ namespace pc {
 
 // Video BIOS function 0Fh.
 struct VideoState {
-  int mode, columns, page;
+  int mode, columns, page;  // page: the page shown (function 05h, the card's shown page)
 };
+
+class Machine;
+// A handler on the Print Screen interrupt (INT 05h).  `previous` runs the handler that
+// was installed before it (at the end of the chain the BIOS's text print), as a resident
+// driver passes on a request it does not serve.
+using PrintScreenHandler = std::function<void(Machine& m, const std::function<void()>& previous)>;
 
 // Video BIOS function 12h, BL = 10h: what an EGA or VGA answers.
 struct EgaInfo {
@@ -82,11 +94,17 @@ class Machine {
   // 25 rows, or 43 (EGA, VGA) or 50 (VGA) with the 8 x 8 font; false otherwise.
   bool set_text_rows(int rows);
   std::optional<EgaInfo> ega_info() const;
+  // Function 05h: the page shown.  Graphics modes have the card's pages; the text modes
+  // keep one page (0).  False for a page the mode lacks.
+  bool set_display_page(int page);
   // Function 10h/03h: bit 7 of the attribute blinks (true) or brightens the background.
   void set_blink(bool on) { screen_.set_blink_enabled(on); }
   // The display card: its planes, ports, palette and the log of texts drawn in graphics.
   gfx::VideoCard& card() { return card_; }
   const gfx::VideoCard& card() const { return card_; }
+  // The one graphics library and the one BASIC-style screen of the program.
+  gfx::Graphics& graphics() { return graphics_; }
+  gfx::BasicScreen& basic() { return basic_; }
   // Takes notice of mode sets the graphics library made by itself on the card (the text
   // screen is cleared when it went back to text, the mouse follows the new screen).  The
   // card calls it at each such mode set; the machine also does it before every wait.
@@ -132,10 +150,28 @@ class Machine {
   std::string read_line(int max = 127);
   // Ctrl-Break since the last call (the flag is cleared).
   bool take_ctrl_break();
+  // Waits for a key as getch() does, but also returns when a key trap (Keyboard::trap)
+  // took a key meanwhile, so a program blocked in a key wait runs its bound handlers:
+  // true when a key waits in the buffer, false when a trap fired.
+  bool wait_key_or_trap();
 
   // --- mouse ------------------------------------------------------------------------------
-  // Polls the host (the pointer may have moved) and reads the position (function 3).
+  // The driver's reads as programs make them: each polls the host first (the pointer may
+  // have moved, a button changed), so a loop on them goes on and a headless script ends
+  // it.  Position (function 3), presses (5) and releases (6) of a button.
   Mouse::Position poll_mouse();
+  Mouse::ButtonInfo mouse_pressed(int button);
+  Mouse::ButtonInfo mouse_released(int button);
+
+  // --- print screen (INT 05h) --------------------------------------------------------------
+  // The Print Screen key raises it.  Handlers are called newest first; the BIOS's own
+  // text print is the last: unless the status byte at 0050:0000 is 1 (a print running)
+  // it sets it to 1, sends the screen's characters (text modes; in graphics modes the
+  // characters it recognises in the mode's font, others as blanks) row by row with CR LF
+  // to the printer and sets the byte to 0, or to FFh when the printer failed.
+  void hook_print_screen(PrintScreenHandler handler);
+  void print_screen();
+  uint8_t print_screen_status() const { return print_screen_status_; }
 
   // --- time ---------------------------------------------------------------------------------
   TimeOfDay gettime() const { return clock_.time_of_day(); }
@@ -160,7 +196,10 @@ class Machine {
   uint64_t display_changes() const;
   // True when the program wrote to the screen after its last key wait: a window keeps
   // such a final screen (a usage or start-up message) on view after the program ends.
-  bool wrote_after_key_wait() const { return wrote_after_key_wait_; }
+  bool wrote_after_key_wait() const { return message_writes() != writes_at_key_wait_; }
+  // Standard-output style (puts, printf): to the screen as TextScreen::tty_write does,
+  // and to standard error too, so a usage or start-up message outlives the window.
+  void write_stdout(std::string_view text);
 
   // --- end -----------------------------------------------------------------------------------
   // Ends the program with an exit code (throws ProgramEnd, caught by pc::run).
@@ -180,6 +219,15 @@ class Machine {
  private:
   void wait_for_key();
   void poll_host();
+  void mark_key_wait() { writes_at_key_wait_ = message_writes(); }
+  uint64_t message_writes() const { return screen_.text_writes() + card_.texts_logged(); }
+  void screen_changed(const TextScreen::Change& change);
+  void draw_console_cells(int left, int top, int right, int bottom);
+  void scroll_console(const TextScreen::Change& change);
+  void copy_pixel_row(int from, int to, int x1, int x2);
+  void reset_text_for_graphics();
+  void call_print_screen(std::size_t handlers);
+  void bios_print_screen();
   void update_mouse_screen();
   int cell_width() const;
   bool card_port(uint16_t port) const;
@@ -192,6 +240,9 @@ class Machine {
   DosFiles dos_;
   Printer printer_;
   gfx::VideoCard card_;
+  gfx::Graphics graphics_{card_};
+  gfx::BasicScreen basic_{card_, &screen_};
+  std::vector<PrintScreenHandler> print_screen_chain_;
   Host* host_ = nullptr;
   int mode_ = 3;
   int bios_mode() const;
@@ -201,7 +252,7 @@ class Machine {
   uint8_t print_screen_status_ = 0;
   unsigned status_reads_ = 0;
   int64_t last_refresh_ns_ = 0;
-  bool wrote_after_key_wait_ = false;
+  uint64_t writes_at_key_wait_ = 0;
 };
 
 // Runs a DOS program's body on the machine, makes the machine current for the console

@@ -3,6 +3,11 @@
 // release counts, and the x and y ranges.  The pointer is drawn by the display over the
 // screen and never enters display memory.
 //
+// Programs read the driver through the machine (Machine::poll_mouse, mouse_pressed,
+// mouse_released), which lets the host run first: a loop on the buttons then sees them
+// change, in the window and under a headless script alike.  The reads here are the
+// driver's state as it stands, for the machine and the hosts.
+//
 // Virtual co-ordinates: in the text modes the screen is 8 units a cell (640 x 200 for
 // 80 x 25) and positions are multiples of 8; in the graphics modes one unit is a pixel.
 #pragma once

@@ -1,11 +1,13 @@
 #include "platform/pc/printer.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,6 +81,9 @@ bool Printer::open() {
       return false;
     }
     ::shutdown(sv[0], SHUT_RD);
+    // A program that stops reading must not hang the PC: a write waits so long at most.
+    timeval bound{time_bound_ms_ / 1000, (time_bound_ms_ % 1000) * 1000};
+    ::setsockopt(sv[0], SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
     fd_ = sv[0];
     child_ = pid;
     return true;
@@ -125,10 +130,20 @@ bool Printer::write(std::string_view bytes) {
   return true;
 }
 
+bool Printer::write_page(std::string_view bytes) {
+  if (!open()) return false;
+  bool locked = child_ <= 0 && ::flock(fd_, LOCK_EX) == 0;
+  bool ok = write(bytes);
+  if (locked) ::flock(fd_, LOCK_UN);
+  return ok;
+}
+
 void Printer::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (child_ > 0) {
+    // A program that stopped taking bytes is not waited for: it is ended.
+    if (broken_) ::kill(child_, SIGTERM);
     int st = 0;
     while (::waitpid(child_, &st, 0) < 0 && errno == EINTR) {
     }

@@ -35,6 +35,10 @@ class Printer {
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
 
+  // How long a write may wait for a printer program that takes no bytes before the
+  // printer counts as off line (default 10 s).
+  void set_time_bound(int ms) { time_bound_ms_ = ms; }
+
   // Where the default file goes (the machine keeps it in the DOS current directory).
   void set_default_file(std::filesystem::path p) { default_file_ = std::move(p); }
 
@@ -44,6 +48,9 @@ class Printer {
   // not reach the printer.
   bool write(uint8_t byte);
   bool write(std::string_view bytes);
+  // A whole page at once: on a printer file no other program's bytes can come between
+  // (an exclusive lock on the file while it is written).
+  bool write_page(std::string_view bytes);
   // Function 01h: initialise; nothing to do for a stream.
   uint8_t initialise() { return status(); }
   // Closes the file or the program's input (the program is waited for); the next write
@@ -61,6 +68,7 @@ class Printer {
   int fd_ = -1;
   pid_t child_ = -1;
   bool broken_ = false;
+  int time_bound_ms_ = 10000;
 };
 
 }  // namespace pc

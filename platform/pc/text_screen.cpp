@@ -40,7 +40,7 @@ void TextScreen::set_cell(int column, int row, Cell c) {
   std::size_t o = offset(column, row);
   memory_[o] = c.ch;
   memory_[o + 1] = c.attr;
-  ++generation_;
+  changed({column, row, column, row}, true);
 }
 
 std::string TextScreen::row_text(int row) const {
@@ -198,7 +198,7 @@ bool TextScreen::puttext(int left, int top, int right, int bottom, const uint8_t
   std::size_t width = std::size_t(right - left + 1) * 2;
   for (int r = top; r <= bottom; ++r, src += width)
     std::memcpy(memory_.data() + offset(left, r), src, width);
-  ++generation_;
+  changed({left, top, right, bottom}, true);
   return true;
 }
 
@@ -252,17 +252,35 @@ void TextScreen::scroll(int left, int top, int right, int bottom, int lines, uin
       std::memmove(memory_.data() + offset(left, r), memory_.data() + offset(left, r - n), width);
     for (int r = top; r < top + n; ++r) blank_row(r);
   }
-  ++generation_;
+  changed({left, top, right, bottom, true, lines, attr}, false);
 }
 
 void TextScreen::write_char_attr(uint8_t ch, uint8_t attr, int count) {
   if (cur_col_ < 1 || cur_row_ < 1) return;
   std::size_t o = offset(cur_col_, cur_row_);
-  for (int i = 0; i < count && o + 1 < memory_.size(); ++i, o += 2) {
+  int n = 0;
+  for (; n < count && o + 1 < memory_.size(); ++n, o += 2) {
     memory_[o] = ch;
     memory_[o + 1] = attr;
   }
+  if (n == 0) return;
+  // The copies may run on over the following rows.
+  int last = (cur_row_ - 1) * columns_ + cur_col_ - 1 + n - 1;
+  int last_row = last / columns_ + 1;
+  if (last_row == cur_row_) changed({cur_col_, cur_row_, last % columns_ + 1, cur_row_}, true);
+  else changed({1, cur_row_, columns_, last_row}, true);
+}
+
+void TextScreen::changed(const Change& change, bool text) {
   ++generation_;
+  if (text) ++text_writes_;
+  if (on_change) on_change(change);
+}
+
+void TextScreen::touch() {
+  ++generation_;
+  ++text_writes_;
+  if (on_change) on_change({1, 1, columns_, rows_});
 }
 
 namespace {

@@ -139,7 +139,21 @@ class TextScreen {
   // Counts changes (every write, clear, scroll, and direct memory writes announced by
   // touch()) so a host can repaint only when something changed.
   uint64_t generation() const { return generation_; }
-  void touch() { ++generation_; }
+  void touch();
+  // Counts the writes of characters (not clears, scrolls or cursor moves): whether a
+  // program wrote a message since some moment.
+  uint64_t text_writes() const { return text_writes_; }
+  // Called after every change with the rectangle of cells it touched (absolute, 1-based;
+  // the whole screen for a direct memory write announced by touch()), and for a scroll
+  // or clear (scroll()) with its lines and fill attribute: the machine draws console
+  // text on the graphics screen and lets the host repaint.
+  struct Change {
+    int left, top, right, bottom;
+    bool scroll = false;
+    int lines = 0;  // as scroll() takes it
+    uint8_t attr = 0;
+  };
+  std::function<void(const Change&)> on_change;
 
  private:
   bool valid_rect(int left, int top, int right, int bottom) const;
@@ -147,6 +161,7 @@ class TextScreen {
     return (std::size_t(row - 1) * columns_ + (column - 1)) * 2;
   }
   void line_feed();
+  void changed(const Change& change, bool text);
 
   int columns_ = 80, rows_ = 25, char_height_ = 16;
   std::vector<uint8_t> memory_;
@@ -156,6 +171,7 @@ class TextScreen {
   uint8_t cursor_start_ = 14, cursor_end_ = 15;
   bool blink_ = true;
   uint64_t generation_ = 0;
+  uint64_t text_writes_ = 0;
 };
 
 // Code page 437 to UTF-8, for dumps and messages; control codes 1 to 31 give their

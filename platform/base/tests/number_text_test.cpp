@@ -79,4 +79,26 @@ TEST(FormatG, AsPrintfInTheCLocaleWhateverTheLocale) {
   }
 }
 
+TEST(ScanNumber, AsScanfTakesThem) {
+  const struct {
+    const char* text;
+    std::size_t used;
+    double value;
+  } reals[] = {
+      {"1.5", 3, 1.5},      {"  -2e3 x", 6, -2000}, {"+.5", 3, 0.5},   {"\n\t7", 3, 7},
+      {"12abc", 2, 12},     {"1e400", 0, 0},        {"inf", 0, 0},     {"nan", 0, 0},
+      {"-", 0, 0},          {"", 0, 0},             {"x1", 0, 0},      {"3.", 2, 3},
+  };
+  for (const auto& c : reals) {
+    double v = 0;
+    EXPECT_EQ(suite::scan_number(c.text, v), c.used) << c.text;
+    if (c.used) EXPECT_EQ(v, c.value) << c.text;
+  }
+  long n = 0;
+  EXPECT_EQ(suite::scan_number(" -12,", n), 4u);
+  EXPECT_EQ(n, -12);
+  EXPECT_EQ(suite::scan_number("1.5", n), 1u);
+  EXPECT_EQ(suite::scan_number("99999999999999999999", n), 0u);
+}
+
 }  // namespace

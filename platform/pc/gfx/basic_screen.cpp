@@ -31,6 +31,7 @@ constexpr double coordinate_limit = 1 << 28;
 int BasicScreen::screen(int mode) {
   if (mode == 0) {
     card_.set_text_mode();
+    if (text_) text_->textattr(0x07);
     mode_ = 0;
     foreground_ = 7;
     rows_ = 25;
@@ -66,6 +67,17 @@ void BasicScreen::reset_view() {
 }
 
 int BasicScreen::color(int first, int second) {
+  if (on_text()) {
+    if (first > 31 || second > 15) return illegal_function_call;
+    std::uint8_t attr = text_->attribute();
+    if (first >= 0) {
+      attr = static_cast<std::uint8_t>((attr & 0x70) | (first & 15) | (first & 16 ? 0x80 : 0));
+      foreground_ = first;
+    }
+    if (second >= 0) attr = static_cast<std::uint8_t>((attr & 0x8F) | ((second & 7) << 4));
+    text_->textattr(attr);
+    return 0;
+  }
   if (!graphics()) return illegal_function_call;
   if (mode_ == 9) {
     if (first > 15 || second > 63) return illegal_function_call;
@@ -101,6 +113,11 @@ void BasicScreen::palette_reset() {
 }
 
 void BasicScreen::cls() {
+  if (on_text()) {
+    text_->window(1, 1, text_->columns(), text_->rows());
+    text_->clrscr();
+    return;
+  }
   if (!graphics()) return;
   if (view_set_) {
     // With a view set only the view is cleared.
@@ -247,6 +264,11 @@ void BasicScreen::draw_text(int x, int y, std::string_view text, int colour) {
 }
 
 int BasicScreen::locate(int row, int column) {
+  if (on_text()) {
+    if (row < 1 || row > text_->rows() || column < 1 || column > text_->columns()) return illegal_function_call;
+    text_->set_cursor(column, row);
+    return 0;
+  }
   if (row < 1 || row > rows_ || column < 1 || column > columns_) return illegal_function_call;
   row_ = row;
   column_ = column;
@@ -281,6 +303,11 @@ void BasicScreen::new_line() {
 }
 
 void BasicScreen::print(std::string_view text, bool newline) {
+  if (on_text()) {
+    text_->cputs(text);
+    if (newline) text_->tty_write("\n");
+    return;
+  }
   if (!graphics()) return;
   TextRecord record;
   auto flush = [&] {

@@ -5,6 +5,11 @@
 // background (8 x 14 cells in the EGA 640 x 350 mode, 8 x 8 in the CGA modes, 9 x 14
 // on the Hercules card).  It draws into the same planes as the graphics library.
 //
+// Screen mode 0 is the text screen (when the BASIC screen was given one, as the
+// machine's is): COLOR sets the text attribute (foreground 0-31, 16 and above blinking;
+// background 0-15), LOCATE moves the cursor, PRINT writes at it and scrolls, CLS clears
+// the screen; the graphics statements are "Illegal function call" there.
+//
 // Screen modes: 0 text, 1 CGA 320 x 200 in 4 colours (40 x 25 cells), 2 CGA 640 x 200
 // in 2 colours (80 x 25), 3 Hercules 720 x 348 (80 x 25), 9 EGA 640 x 350 in 16
 // colours (80 x 25).  A mode the card cannot show, like every other refused call, is
@@ -15,6 +20,7 @@
 
 #include "platform/pc/basic_number.h"
 #include "platform/pc/gfx/video_card.h"
+#include "platform/pc/text_screen.h"
 
 namespace pc::gfx {
 
@@ -22,7 +28,7 @@ using pc::basic::illegal_function_call;
 
 class BasicScreen {
  public:
-  explicit BasicScreen(VideoCard& card) : card_(card) {}
+  explicit BasicScreen(VideoCard& card, TextScreen* text = nullptr) : card_(card), text_(text) {}
 
   // Returns 0, or illegal_function_call for a mode the card cannot show.
   int screen(int mode);
@@ -66,8 +72,8 @@ class BasicScreen {
   // Text at character cells, rows and columns from 1.
   int locate(int row, int column);
   void print(std::string_view text, bool newline = true);
-  int csrlin() const { return row_; }
-  int pos() const { return column_; }
+  int csrlin() const { return on_text() ? text_->cursor_row() : row_; }
+  int pos() const { return on_text() ? text_->cursor_column() : column_; }
   int text_rows() const { return rows_; }
   int text_columns() const { return columns_; }
   int cell_width() const { return cell_w_; }
@@ -79,11 +85,13 @@ class BasicScreen {
 
  private:
   bool graphics() const { return mode_ != 0 && card_.in_graphics(); }
+  bool on_text() const { return mode_ == 0 && text_ && !card_.in_graphics(); }
   void reset_view();
   void put_cell(int row, int column, unsigned char c);
   void new_line();
 
   VideoCard& card_;
+  TextScreen* text_;
   int mode_ = 0;
   int foreground_ = 7;
   int rows_ = 25, columns_ = 80, cell_w_ = 8, cell_h_ = 8;

@@ -205,11 +205,26 @@ const FillPattern& fill_pattern_bits(int pattern) {
   return fill_patterns[std::clamp(pattern, 0, 11)];
 }
 
+namespace {
+
+std::uint64_t image_hash(const std::vector<std::uint8_t>& image) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (std::uint8_t b : image) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+Graphics::Graphics(VideoCard& card)
+    : card_(card),
+      shared_(card.graphics_state() ? card.graphics_state() : (card.graphics_state() = std::make_shared<GraphicsState>())),
+      st_(*shared_) {}
+
 // ---- drivers and modes ----------------------------------------------------------
 
 int Graphics::register_driver(int driver) {
   if (driver < cga || driver > pc3270) {
-    result_ = gr::invalid_driver;
+    st_.result = gr::invalid_driver;
     return gr::invalid_driver;
   }
   return driver;
@@ -227,84 +242,84 @@ void Graphics::detect_graph(int& driver, int& mode) {
   }
   driver = gr::not_detected;
   mode = 0;
-  result_ = gr::not_detected;
+  st_.result = gr::not_detected;
 }
 
 bool Graphics::enter_mode(int driver, int mode) {
   if (driver < cga || driver > pc3270) {
-    result_ = gr::invalid_driver;
+    st_.result = gr::invalid_driver;
     return false;
   }
   if (!driver_finds_card(driver, card_.adapter())) {
-    result_ = gr::not_detected;
+    st_.result = gr::not_detected;
     return false;
   }
   const DriverMode* entry = find_mode(driver, mode);
   if (!entry || !card_.set_mode(entry->video)) {
-    result_ = gr::invalid_mode;
+    st_.result = gr::invalid_mode;
     return false;
   }
   if (entry->video == VideoMode::cga_320x200) {
     for (int i = 0; i < 3; ++i) card_.set_palette(i + 1, entry->cga_colours[i]);
   }
-  initialised_ = true;
-  driver_ = driver;
-  mode_ = mode;
+  st_.initialised = true;
+  st_.driver = driver;
+  st_.mode = mode;
   reset_state();
   return true;
 }
 
 void Graphics::reset_state() {
-  colour_ = get_max_color();
-  bk_colour_ = 0;
-  write_mode_ = copy_put;
-  line_ = LineSettings{};
-  fill_ = FillSettings{solid_fill, get_max_color()};
-  user_pattern_.fill(0xFF);
-  viewport_ = ViewportSettings{0, 0, get_max_x(), get_max_y(), true};
-  cp_ = Point{};
-  text_ = TextSettings{};
+  st_.colour = get_max_color();
+  st_.bk_colour = 0;
+  st_.write_mode = copy_put;
+  st_.line = LineSettings{};
+  st_.fill = FillSettings{solid_fill, get_max_color()};
+  st_.user_pattern.fill(0xFF);
+  st_.viewport = ViewportSettings{0, 0, get_max_x(), get_max_y(), true};
+  st_.cp = Point{};
+  st_.text = TextSettings{};
   // A 4:3 screen: a pixel's width over its height is (height x 4) / (width x 3).
   const ModeInfo& info = card_.info();
-  y_aspect_ = 10000;
-  x_aspect_ = static_cast<int>(std::lround(10000.0 * info.height * 4 / (info.width * 3.0)));
+  st_.y_aspect = 10000;
+  st_.x_aspect = static_cast<int>(std::lround(10000.0 * info.height * 4 / (info.width * 3.0)));
 }
 
 void Graphics::init_graph(int& driver, int& mode) {
-  result_ = gr::ok;
+  st_.result = gr::ok;
   if (driver == detect) {
     detect_graph(driver, mode);
     if (driver < 0) return;
   }
-  if (!enter_mode(driver, mode)) driver = result_;
+  if (!enter_mode(driver, mode)) driver = st_.result;
 }
 
 void Graphics::close_graph() {
   card_.set_text_mode();
-  initialised_ = false;
-  driver_ = detect;
+  st_.initialised = false;
+  st_.driver = detect;
 }
 
 void Graphics::restore_crt_mode() { card_.set_text_mode(); }
 
 void Graphics::set_graph_mode(int mode) {
-  if (driver_ == detect) {
-    result_ = gr::no_init_graph;
+  if (st_.driver == detect) {
+    st_.result = gr::no_init_graph;
     return;
   }
-  enter_mode(driver_, mode);
+  enter_mode(st_.driver, mode);
 }
 
-int Graphics::get_max_mode() const { return max_mode_of(driver_); }
+int Graphics::get_max_mode() const { return max_mode_of(st_.driver); }
 
 void Graphics::get_mode_range(int driver, int& low, int& high) const {
-  if (driver == -1) driver = driver_;
+  if (driver == -1) driver = st_.driver;
   high = max_mode_of(driver);
   low = high < 0 ? -1 : 0;
 }
 
 std::string Graphics::get_driver_name() const {
-  switch (driver_) {
+  switch (st_.driver) {
     case cga: return "CGA";
     case mcga: return "MCGA";
     case ega: case ega64: case vga: return "EGAVGA";
@@ -315,19 +330,19 @@ std::string Graphics::get_driver_name() const {
 }
 
 std::string Graphics::get_mode_name(int mode) const {
-  const DriverMode* entry = find_mode(driver_, mode);
+  const DriverMode* entry = find_mode(st_.driver, mode);
   return entry ? entry->name : "";
 }
 
 int Graphics::graph_result() {
-  const int r = result_;
-  result_ = gr::ok;
+  const int r = st_.result;
+  st_.result = gr::ok;
   return r;
 }
 
 bool Graphics::check() {
   if (active()) return true;
-  result_ = gr::no_init_graph;
+  st_.result = gr::no_init_graph;
   return false;
 }
 
@@ -338,19 +353,19 @@ int Graphics::get_max_color() const {
 }
 
 void Graphics::set_active_page(int page) {
-  if (check() && !card_.set_active_page(page)) result_ = gr::error;
+  if (check() && !card_.set_active_page(page)) st_.result = gr::error;
 }
 
 void Graphics::set_visual_page(int page) {
-  if (check() && !card_.set_visual_page(page)) result_ = gr::error;
+  if (check() && !card_.set_visual_page(page)) st_.result = gr::error;
 }
 
 // ---- colours and settings -------------------------------------------------------
 
-void Graphics::set_color(int colour) { colour_ = colour; }
+void Graphics::set_color(int colour) { st_.colour = colour; }
 
 void Graphics::set_bk_color(int colour) {
-  bk_colour_ = colour;
+  st_.bk_colour = colour;
   if (active() && card_.mode() != VideoMode::hercules_720x348) {
     card_.set_palette(0, ega_default_palette[static_cast<std::size_t>(colour & 15)]);
   }
@@ -359,7 +374,7 @@ void Graphics::set_bk_color(int colour) {
 void Graphics::set_palette(int index, int value) {
   if (!check()) return;
   if (index < 0 || index > get_max_color() || value < 0 || value > 63) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
   card_.set_palette(index, static_cast<std::uint8_t>(value));
@@ -377,45 +392,45 @@ std::array<std::uint8_t, 16> Graphics::get_palette() const {
 }
 
 void Graphics::set_write_mode(int mode) {
-  if (mode == copy_put || mode == xor_put) write_mode_ = mode;
+  if (mode == copy_put || mode == xor_put) st_.write_mode = mode;
 }
 
 void Graphics::set_line_style(int style, std::uint16_t pattern, int thickness) {
   if (style < solid_line || style > userbit_line ||
       (thickness != norm_width && thickness != thick_width)) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
-  line_.style = style;
-  line_.pattern = style == userbit_line ? pattern : line_patterns[style];
-  line_.thickness = thickness;
+  st_.line.style = style;
+  st_.line.pattern = style == userbit_line ? pattern : line_patterns[style];
+  st_.line.thickness = thickness;
 }
 
 void Graphics::set_fill_style(int pattern, int colour) {
   if (pattern < empty_fill || pattern > close_dot_fill) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
-  fill_ = FillSettings{pattern, colour};
+  st_.fill = FillSettings{pattern, colour};
 }
 
 void Graphics::set_fill_pattern(const FillPattern& pattern, int colour) {
-  user_pattern_ = pattern;
-  fill_ = FillSettings{user_fill, colour};
+  st_.user_pattern = pattern;
+  st_.fill = FillSettings{user_fill, colour};
 }
 
 void Graphics::get_aspect_ratio(int& x_aspect, int& y_aspect) const {
-  x_aspect = x_aspect_;
-  y_aspect = y_aspect_;
+  x_aspect = st_.x_aspect;
+  y_aspect = st_.y_aspect;
 }
 
 void Graphics::set_aspect_ratio(int x_aspect, int y_aspect) {
   if (x_aspect <= 0 || y_aspect <= 0) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
-  x_aspect_ = x_aspect;
-  y_aspect_ = y_aspect;
+  st_.x_aspect = x_aspect;
+  st_.y_aspect = y_aspect;
 }
 
 // ---- viewport -------------------------------------------------------------------
@@ -424,32 +439,32 @@ void Graphics::set_viewport(int left, int top, int right, int bottom, bool clip)
   if (!check()) return;
   if (left < 0 || top < 0 || right > get_max_x() || bottom > get_max_y() || left > right ||
       top > bottom) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
-  viewport_ = ViewportSettings{left, top, right, bottom, clip};
-  cp_ = Point{};
+  st_.viewport = ViewportSettings{left, top, right, bottom, clip};
+  st_.cp = Point{};
 }
 
-int Graphics::clip_left() const { return viewport_.clip ? viewport_.left : 0; }
-int Graphics::clip_top() const { return viewport_.clip ? viewport_.top : 0; }
-int Graphics::clip_right() const { return viewport_.clip ? viewport_.right : get_max_x(); }
-int Graphics::clip_bottom() const { return viewport_.clip ? viewport_.bottom : get_max_y(); }
+int Graphics::clip_left() const { return st_.viewport.clip ? st_.viewport.left : 0; }
+int Graphics::clip_top() const { return st_.viewport.clip ? st_.viewport.top : 0; }
+int Graphics::clip_right() const { return st_.viewport.clip ? st_.viewport.right : get_max_x(); }
+int Graphics::clip_bottom() const { return st_.viewport.clip ? st_.viewport.bottom : get_max_y(); }
 
 void Graphics::clear_viewport() {
   if (!check()) return;
-  for (int y = viewport_.top; y <= viewport_.bottom; ++y) {
-    card_.fill_span(viewport_.left, viewport_.right, y, 0);
+  for (int y = st_.viewport.top; y <= st_.viewport.bottom; ++y) {
+    card_.fill_span(st_.viewport.left, st_.viewport.right, y, 0);
   }
-  card_.forget_texts_in(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom);
-  cp_ = Point{};
+  card_.forget_texts_in(st_.viewport.left, st_.viewport.top, st_.viewport.right, st_.viewport.bottom);
+  st_.cp = Point{};
 }
 
 void Graphics::clear_device() {
   if (!check()) return;
   card_.clear_page();
   card_.clear_text_log();
-  cp_ = Point{};
+  st_.cp = Point{};
 }
 
 // ---- pixels and lines -----------------------------------------------------------
@@ -463,14 +478,14 @@ void Graphics::plot_clipped(int sx, int sy, int colour, Op op) {
 
 void Graphics::put_pixel(int x, int y, int colour) {
   if (!check()) return;
-  plot_clipped(sat(static_cast<long long>(x) + viewport_.left),
-               sat(static_cast<long long>(y) + viewport_.top), colour, Op::copy);
+  plot_clipped(sat(static_cast<long long>(x) + st_.viewport.left),
+               sat(static_cast<long long>(y) + st_.viewport.top), colour, Op::copy);
 }
 
 int Graphics::get_pixel(int x, int y) const {
   if (!active()) return 0;
-  return card_.pixel(sat(static_cast<long long>(x) + viewport_.left),
-                     sat(static_cast<long long>(y) + viewport_.top));
+  return card_.pixel(sat(static_cast<long long>(x) + st_.viewport.left),
+                     sat(static_cast<long long>(y) + st_.viewport.top));
 }
 
 void Graphics::screen_line(int x1, int y1, int x2, int y2, int colour, Op op,
@@ -480,21 +495,21 @@ void Graphics::screen_line(int x1, int y1, int x2, int y2, int colour, Op op,
 }
 
 void Graphics::styled_line(int x1, int y1, int x2, int y2) {
-  const int sx1 = sat(static_cast<long long>(x1) + viewport_.left);
-  const int sy1 = sat(static_cast<long long>(y1) + viewport_.top);
-  const int sx2 = sat(static_cast<long long>(x2) + viewport_.left);
-  const int sy2 = sat(static_cast<long long>(y2) + viewport_.top);
+  const int sx1 = sat(static_cast<long long>(x1) + st_.viewport.left);
+  const int sy1 = sat(static_cast<long long>(y1) + st_.viewport.top);
+  const int sx2 = sat(static_cast<long long>(x2) + st_.viewport.left);
+  const int sy2 = sat(static_cast<long long>(y2) + st_.viewport.top);
   const Op op = write_op();
-  screen_line(sx1, sy1, sx2, sy2, colour_, op, line_.pattern);
-  if (line_.thickness == thick_width) {
+  screen_line(sx1, sy1, sx2, sy2, st_.colour, op, st_.line.pattern);
+  if (st_.line.thickness == thick_width) {
     // The thick line is three lines side by side across the line's direction.
     const bool shallow = std::llabs(static_cast<long long>(sx2) - sx1) >=
                          std::llabs(static_cast<long long>(sy2) - sy1);
     for (int offset : {-1, 1}) {
       if (shallow) {
-        screen_line(sx1, sy1 + offset, sx2, sy2 + offset, colour_, op, line_.pattern);
+        screen_line(sx1, sy1 + offset, sx2, sy2 + offset, st_.colour, op, st_.line.pattern);
       } else {
-        screen_line(sx1 + offset, sy1, sx2 + offset, sy2, colour_, op, line_.pattern);
+        screen_line(sx1 + offset, sy1, sx2 + offset, sy2, st_.colour, op, st_.line.pattern);
       }
     }
   }
@@ -505,19 +520,19 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
   styled_line(x1, y1, x2, y2);
 }
 
-void Graphics::move_to(int x, int y) { cp_ = Point{x, y}; }
+void Graphics::move_to(int x, int y) { st_.cp = Point{x, y}; }
 
 void Graphics::move_rel(int dx, int dy) {
-  cp_ = Point{sat(static_cast<long long>(cp_.x) + dx), sat(static_cast<long long>(cp_.y) + dy)};
+  st_.cp = Point{sat(static_cast<long long>(st_.cp.x) + dx), sat(static_cast<long long>(st_.cp.y) + dy)};
 }
 
 void Graphics::line_to(int x, int y) {
-  if (check()) styled_line(cp_.x, cp_.y, x, y);
-  cp_ = Point{x, y};
+  if (check()) styled_line(st_.cp.x, st_.cp.y, x, y);
+  st_.cp = Point{x, y};
 }
 
 void Graphics::line_rel(int dx, int dy) {
-  line_to(sat(static_cast<long long>(cp_.x) + dx), sat(static_cast<long long>(cp_.y) + dy));
+  line_to(sat(static_cast<long long>(st_.cp.x) + dx), sat(static_cast<long long>(st_.cp.y) + dy));
 }
 
 void Graphics::draw_poly(const std::vector<Point>& points) {
@@ -543,7 +558,7 @@ void Graphics::rectangle(int left, int top, int right, int bottom) {
 // ---- fills ----------------------------------------------------------------------
 
 std::uint8_t Graphics::pattern_row(int sy) const {
-  const FillPattern& bits = fill_.pattern == user_fill ? user_pattern_ : fill_patterns[fill_.pattern];
+  const FillPattern& bits = st_.fill.pattern == user_fill ? st_.user_pattern : fill_patterns[st_.fill.pattern];
   return bits[static_cast<std::size_t>(sy & 7)];
 }
 
@@ -553,15 +568,15 @@ void Graphics::span(int sx1, int sx2, int sy, Op op) {
   sx1 = std::max(sx1, clip_left());
   sx2 = std::min(sx2, clip_right());
   if (sx1 > sx2) return;
-  card_.fill_span_pattern(sx1, sx2, sy, pattern_row(sy), fill_.colour, op);
+  card_.fill_span_pattern(sx1, sx2, sy, pattern_row(sy), st_.fill.colour, op);
 }
 
 void Graphics::bar(int left, int top, int right, int bottom) {
   if (!check()) return;
-  long long l = static_cast<long long>(left) + viewport_.left;
-  long long r = static_cast<long long>(right) + viewport_.left;
-  long long t = static_cast<long long>(top) + viewport_.top;
-  long long b = static_cast<long long>(bottom) + viewport_.top;
+  long long l = static_cast<long long>(left) + st_.viewport.left;
+  long long r = static_cast<long long>(right) + st_.viewport.left;
+  long long t = static_cast<long long>(top) + st_.viewport.top;
+  long long b = static_cast<long long>(bottom) + st_.viewport.top;
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   t = std::max<long long>(t, clip_top());
@@ -598,8 +613,8 @@ void Graphics::fill_poly(const std::vector<Point>& points) {
   std::vector<std::pair<long long, long long>> pts;
   long long min_y = coordinate_limit, max_y = -coordinate_limit;
   for (const Point& p : points) {
-    pts.emplace_back(sat(static_cast<long long>(p.x) + viewport_.left),
-                     sat(static_cast<long long>(p.y) + viewport_.top));
+    pts.emplace_back(sat(static_cast<long long>(p.x) + st_.viewport.left),
+                     sat(static_cast<long long>(p.y) + st_.viewport.top));
     min_y = std::min(min_y, pts.back().second);
     max_y = std::max(max_y, pts.back().second);
   }
@@ -635,9 +650,9 @@ void Graphics::fill_poly(const std::vector<Point>& points) {
 void Graphics::flood_fill(int x, int y, int border) {
   if (!check()) return;
   // The fill never leaves the viewport, whether clipping is on or not.
-  const int left = viewport_.left, top = viewport_.top;
-  const int width = viewport_.right - viewport_.left + 1;
-  const int height = viewport_.bottom - viewport_.top + 1;
+  const int left = st_.viewport.left, top = st_.viewport.top;
+  const int width = st_.viewport.right - st_.viewport.left + 1;
+  const int height = st_.viewport.bottom - st_.viewport.top + 1;
   const long long sx = static_cast<long long>(x) + left, sy = static_cast<long long>(y) + top;
   if (sx < left || sy < top || sx >= left + width || sy >= top + height) return;
   const int max_colour = get_max_color();
@@ -679,7 +694,7 @@ void Graphics::flood_fill(int x, int y, int border) {
       }
       const int start = px;
       while (px < left + width && mark(px, py)) ++px;
-      card_.fill_span_pattern(start, px - 1, py, pattern_row(py), fill_.colour, Op::copy);
+      card_.fill_span_pattern(start, px - 1, py, pattern_row(py), st_.fill.colour, Op::copy);
     }
   }
 }
@@ -687,7 +702,7 @@ void Graphics::flood_fill(int x, int y, int border) {
 // ---- curves ---------------------------------------------------------------------
 
 int Graphics::y_radius(int radius) const {
-  return static_cast<int>(std::lround(static_cast<double>(radius) * x_aspect_ / y_aspect_));
+  return static_cast<int>(std::lround(static_cast<double>(radius) * st_.x_aspect / st_.y_aspect));
 }
 
 void Graphics::ellipse_points(int cx, int cy, int a, int b, int start, int end, int colour) {
@@ -716,8 +731,8 @@ void Graphics::draw_curve(int cx, int cy, int a, int b, int start, int end) {
   a = std::clamp(a, 0, max_radius);
   b = std::clamp(b, 0, max_radius);
   normalise_angles(start, end);
-  const int sx = sat(static_cast<long long>(cx) + viewport_.left);
-  const int sy = sat(static_cast<long long>(cy) + viewport_.top);
+  const int sx = sat(static_cast<long long>(cx) + st_.viewport.left);
+  const int sy = sat(static_cast<long long>(cy) + st_.viewport.top);
   // Nothing to draw when the curve's box misses the clip rectangle.
   if (static_cast<long long>(sx) + a + 1 < clip_left() ||
       static_cast<long long>(sx) - a - 1 > clip_right() ||
@@ -725,10 +740,10 @@ void Graphics::draw_curve(int cx, int cy, int a, int b, int start, int end) {
       static_cast<long long>(sy) - b - 1 > clip_bottom()) {
     return;
   }
-  ellipse_points(sx, sy, a, b, start, end, colour_);
-  if (line_.thickness == thick_width) {
-    if (a > 0 && b > 0) ellipse_points(sx, sy, a - 1, b - 1, start, end, colour_);
-    ellipse_points(sx, sy, a + 1, b + 1, start, end, colour_);
+  ellipse_points(sx, sy, a, b, start, end, st_.colour);
+  if (st_.line.thickness == thick_width) {
+    if (a > 0 && b > 0) ellipse_points(sx, sy, a - 1, b - 1, start, end, st_.colour);
+    ellipse_points(sx, sy, a + 1, b + 1, start, end, st_.colour);
   }
 }
 
@@ -753,8 +768,8 @@ void Graphics::ellipse(int x, int y, int start_angle, int end_angle, int x_radiu
 void Graphics::fill_ellipse(int x, int y, int x_radius, int y_radius_) {
   if (!check()) return;
   const int a = std::clamp(x_radius, 0, max_radius), b = std::clamp(y_radius_, 0, max_radius);
-  const int sx = sat(static_cast<long long>(x) + viewport_.left);
-  const int sy = sat(static_cast<long long>(y) + viewport_.top);
+  const int sx = sat(static_cast<long long>(x) + st_.viewport.left);
+  const int sy = sat(static_cast<long long>(y) + st_.viewport.top);
   // The widest point of each row of the quadrant gives that row's span.
   std::vector<int> half(static_cast<std::size_t>(b) + 1, 0);
   ellipse_quadrant(a, b, [&](int dx, int dy) {
@@ -773,8 +788,8 @@ void Graphics::pie_slice(int x, int y, int start_angle, int end_angle, int radiu
   const int a = std::clamp(radius, 0, max_radius);
   const int b = std::clamp(y_radius(a), 0, max_radius);
   normalise_angles(start_angle, end_angle);
-  const int sx = sat(static_cast<long long>(x) + viewport_.left);
-  const int sy = sat(static_cast<long long>(y) + viewport_.top);
+  const int sx = sat(static_cast<long long>(x) + st_.viewport.left);
+  const int sy = sat(static_cast<long long>(y) + st_.viewport.top);
   const int y_lo = std::max(sy - b, clip_top()), y_hi = std::min(sy + b, clip_bottom());
   const int x_lo = std::max(sx - a, clip_left()), x_hi = std::min(sx + a, clip_right());
   for (int py = y_lo; py <= y_hi; ++py) {
@@ -786,7 +801,7 @@ void Graphics::pie_slice(int x, int y, int start_angle, int end_angle, int radiu
       if (angle < 0) angle += 360.0;
       if (!angle_in(angle, start_angle, end_angle) && !(px == sx && py == sy)) continue;
       if ((pattern_row(py) >> (7 - (px & 7))) & 1) {
-        plot(px, py, fill_.colour, Op::copy);
+        plot(px, py, st_.fill.colour, Op::copy);
       } else {
         plot(px, py, 0, Op::copy);
       }
@@ -798,10 +813,10 @@ void Graphics::pie_slice(int x, int y, int start_angle, int end_angle, int radiu
       const double r = angle * pi / 180.0;
       const int ex = x + static_cast<int>(std::lround(a * std::cos(r)));
       const int ey = y - static_cast<int>(std::lround(b * std::sin(r)));
-      const int saved = write_mode_;
-      write_mode_ = copy_put;
+      const int saved = st_.write_mode;
+      st_.write_mode = copy_put;
       styled_line(x, y, ex, ey);
-      write_mode_ = saved;
+      st_.write_mode = saved;
     }
   }
 }
@@ -835,8 +850,8 @@ std::vector<std::uint8_t> Graphics::get_image(int left, int top, int right, int 
   image[1] = static_cast<std::uint8_t>((w - 1) >> 8);
   image[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
   image[3] = static_cast<std::uint8_t>((h - 1) >> 8);
-  const long long sx0 = static_cast<long long>(left) + viewport_.left;
-  const long long sy0 = static_cast<long long>(top) + viewport_.top;
+  const long long sx0 = static_cast<long long>(left) + st_.viewport.left;
+  const long long sy0 = static_cast<long long>(top) + st_.viewport.top;
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
       const int colour = card_.pixel(sat(sx0 + i), sat(sy0 + j));
@@ -849,13 +864,27 @@ std::vector<std::uint8_t> Graphics::get_image(int left, int top, int right, int 
       }
     }
   }
+  // The texts that lie wholly inside the image go with it.
+  GraphicsState::SavedTexts saved{image_hash(image), sx0, sy0, {}};
+  for (const TextRecord& t : card_.text_log()) {
+    if (t.x >= sx0 && t.y >= sy0 && t.x + static_cast<long long>(t.width) <= sx0 + w &&
+        t.y + static_cast<long long>(t.height) <= sy0 + h) {
+      TextRecord r = t;
+      r.x = static_cast<int>(t.x - sx0);
+      r.y = static_cast<int>(t.y - sy0);
+      saved.texts.push_back(std::move(r));
+    }
+  }
+  std::erase_if(st_.saved_texts, [&](const auto& e) { return e.image_hash == saved.image_hash; });
+  if (st_.saved_texts.size() >= 64) st_.saved_texts.erase(st_.saved_texts.begin());
+  st_.saved_texts.push_back(std::move(saved));
   return image;
 }
 
 void Graphics::put_image(int left, int top, const std::vector<std::uint8_t>& image, int op) {
   if (!check()) return;
   if (image.size() < 4 || op < copy_put || op > not_put) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
   const int w = (image[0] | (image[1] << 8)) + 1;
@@ -863,13 +892,13 @@ void Graphics::put_image(int left, int top, const std::vector<std::uint8_t>& ima
   const int planes = planes_of(card_.info().colours);
   const std::size_t row_bytes = static_cast<std::size_t>((w + 7) / 8);
   if (image.size() < 4 + static_cast<std::size_t>(h) * static_cast<std::size_t>(planes) * row_bytes) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
   const int max_colour = get_max_color();
   const Op ops[5] = {Op::copy, Op::exclusive_or, Op::inclusive_or, Op::logical_and, Op::copy};
-  const long long sx0 = static_cast<long long>(left) + viewport_.left;
-  const long long sy0 = static_cast<long long>(top) + viewport_.top;
+  const long long sx0 = static_cast<long long>(left) + st_.viewport.left;
+  const long long sy0 = static_cast<long long>(top) + st_.viewport.top;
   for (int j = 0; j < h; ++j) {
     const long long sy = sy0 + j;
     if (sy < clip_top() || sy > clip_bottom()) continue;
@@ -886,40 +915,59 @@ void Graphics::put_image(int left, int top, const std::vector<std::uint8_t>& ima
       plot(static_cast<int>(sx), static_cast<int>(sy), colour, ops[op]);
     }
   }
+  if (op != copy_put && op != not_put) return;  // the old pixels show through
+  const long long x1 = std::max<long long>(sx0, clip_left()), y1 = std::max<long long>(sy0, clip_top());
+  const long long x2 = std::min<long long>(sx0 + w - 1, clip_right()), y2 = std::min<long long>(sy0 + h - 1, clip_bottom());
+  if (x1 > x2 || y1 > y2) return;
+  card_.forget_texts_in(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
+  const std::uint64_t hash = image_hash(image);
+  for (const auto& e : st_.saved_texts) {
+    if (e.image_hash != hash) continue;
+    for (TextRecord t : e.texts) {
+      const long long tx = sx0 + t.x, ty = sy0 + t.y;
+      if (tx < x1 || ty < y1 || tx + t.width - 1 > x2 || ty + t.height - 1 > y2) continue;  // clipped away
+      if (sx0 != e.x || sy0 != e.y) t.row = t.column = 0;  // no longer at its character cell
+      t.x = static_cast<int>(tx);
+      t.y = static_cast<int>(ty);
+      if (op == not_put) t.colour = ~t.colour & max_colour;
+      card_.log_text(std::move(t));
+    }
+    break;
+  }
 }
 
 // ---- text -----------------------------------------------------------------------
 
 void Graphics::set_text_style(int font, int direction, int size) {
   if (font < 0 || font > 10) {
-    result_ = gr::invalid_font_num;
+    st_.result = gr::invalid_font_num;
     return;
   }
-  if (font != default_font) result_ = gr::font_not_found;
-  text_.font = default_font;
-  text_.direction = direction == vert_dir ? vert_dir : horiz_dir;
-  text_.size = std::clamp(size, 1, 10);
+  if (font != default_font) st_.result = gr::font_not_found;
+  st_.text.font = default_font;
+  st_.text.direction = direction == vert_dir ? vert_dir : horiz_dir;
+  st_.text.size = std::clamp(size, 1, 10);
 }
 
 void Graphics::set_text_justify(int horiz, int vert) {
   if (horiz < left_text || horiz > right_text || vert < bottom_text || vert > top_text) {
-    result_ = gr::error;
+    st_.result = gr::error;
     return;
   }
-  text_.horiz = horiz;
-  text_.vert = vert;
+  st_.text.horiz = horiz;
+  st_.text.vert = vert;
 }
 
 int Graphics::text_width(std::string_view text) const {
-  return static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)) * 8 * text_.size;
+  return static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)) * 8 * st_.text.size;
 }
 
-int Graphics::text_height(std::string_view) const { return 8 * text_.size; }
+int Graphics::text_height(std::string_view) const { return 8 * st_.text.size; }
 
 void Graphics::draw_text(int sx, int sy, std::string_view text) {
-  const int s = text_.size;
+  const int s = st_.text.size;
   const int cell = 8 * s;
-  const bool vertical = text_.direction == vert_dir;
+  const bool vertical = st_.text.direction == vert_dir;
   const long long len = static_cast<long long>(text.size());
   for (long long i = 0; i < len; ++i) {
     // Skip characters whose cell lies wholly outside the clip rectangle.
@@ -938,7 +986,7 @@ void Graphics::draw_text(int sx, int sy, std::string_view text) {
         const long long py = vertical ? by + static_cast<long long>(7 - c) * s : by + static_cast<long long>(r) * s;
         for (int dy = 0; dy < s; ++dy) {
           for (int dx = 0; dx < s; ++dx) {
-            plot_clipped(static_cast<int>(px + dx), static_cast<int>(py + dy), colour_, Op::copy);
+            plot_clipped(static_cast<int>(px + dx), static_cast<int>(py + dy), st_.colour, Op::copy);
           }
         }
       }
@@ -949,32 +997,32 @@ void Graphics::draw_text(int sx, int sy, std::string_view text) {
 void Graphics::out_text_xy(int x, int y, std::string_view text) {
   if (!check() || text.empty()) return;
   const long long along = static_cast<long long>(text_width(text));
-  const long long across = 8LL * text_.size;
-  const bool vertical = text_.direction == vert_dir;
+  const long long across = 8LL * st_.text.size;
+  const bool vertical = st_.text.direction == vert_dir;
   const long long box_w = vertical ? across : along;
   const long long box_h = vertical ? along : across;
-  long long sx = static_cast<long long>(x) + viewport_.left;
-  long long sy = static_cast<long long>(y) + viewport_.top;
-  if (text_.horiz == center_text) sx -= box_w / 2;
-  if (text_.horiz == right_text) sx -= box_w;
-  if (text_.vert == center_text) sy -= box_h / 2;
-  if (text_.vert == bottom_text) sy -= box_h;
+  long long sx = static_cast<long long>(x) + st_.viewport.left;
+  long long sy = static_cast<long long>(y) + st_.viewport.top;
+  if (st_.text.horiz == center_text) sx -= box_w / 2;
+  if (st_.text.horiz == right_text) sx -= box_w;
+  if (st_.text.vert == center_text) sy -= box_h / 2;
+  if (st_.text.vert == bottom_text) sy -= box_h;
   draw_text(sat(sx), sat(sy), text);
   TextRecord record;
   record.x = sat(sx);
   record.y = sat(sy);
   record.width = static_cast<int>(std::min<long long>(box_w, INT32_MAX));
   record.height = static_cast<int>(std::min<long long>(box_h, INT32_MAX));
-  record.colour = colour_ & get_max_color();
+  record.colour = st_.colour & get_max_color();
   record.text = std::string(text);
   record.vertical = vertical;
   card_.log_text(std::move(record));
 }
 
 void Graphics::out_text(std::string_view text) {
-  out_text_xy(cp_.x, cp_.y, text);
-  if (text_.direction == horiz_dir && text_.horiz == left_text) {
-    cp_.x = sat(static_cast<long long>(cp_.x) + text_width(text));
+  out_text_xy(st_.cp.x, st_.cp.y, text);
+  if (st_.text.direction == horiz_dir && st_.text.horiz == left_text) {
+    st_.cp.x = sat(static_cast<long long>(st_.cp.x) + text_width(text));
   }
 }
 

@@ -15,6 +15,7 @@
 // 8 x 8 font in place and graph_result() gives font_not_found.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,9 +103,36 @@ struct TextSettings {
   int vert = top_text;
 };
 
+// The library's state.  It belongs to the card, so every Graphics over one card is the
+// one library of the program: graphics entered in one place draws from any other.
+struct GraphicsState {
+  bool initialised = false;
+  int driver = detect;
+  int mode = 0;
+  int result = gr::ok;
+  int colour = 15;
+  int bk_colour = 0;
+  int write_mode = copy_put;
+  LineSettings line;
+  FillSettings fill{solid_fill, 15};
+  FillPattern user_pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ViewportSettings viewport;
+  Point cp;
+  TextSettings text;
+  int x_aspect = 10000, y_aspect = 10000;
+  // The texts inside the last saved images (by the image's bytes, positions relative
+  // to its corner), so putting an image back puts its texts back in the log.
+  struct SavedTexts {
+    std::uint64_t image_hash;
+    long long x, y;  // where it was taken (screen)
+    std::vector<TextRecord> texts;
+  };
+  std::vector<SavedTexts> saved_texts;
+};
+
 class Graphics {
  public:
-  explicit Graphics(VideoCard& card) : card_(card) {}
+  explicit Graphics(VideoCard& card);
 
   VideoCard& card() { return card_; }
 
@@ -118,7 +146,7 @@ class Graphics {
   void close_graph();          // back to text mode; the library needs init_graph again
   void restore_crt_mode();     // text mode, the driver kept for set_graph_mode
   void set_graph_mode(int mode);
-  int get_graph_mode() const { return mode_; }
+  int get_graph_mode() const { return st_.mode; }
   int get_max_mode() const;
   void get_mode_range(int driver, int& low, int& high) const;
   std::string get_driver_name() const;
@@ -133,33 +161,33 @@ class Graphics {
 
   // Colours and palette.
   void set_color(int colour);
-  int get_color() const { return colour_; }
+  int get_color() const { return st_.colour; }
   // The background is pixel value 0: it takes the palette value of standard colour c.
   void set_bk_color(int colour);
-  int get_bk_color() const { return bk_colour_; }
+  int get_bk_color() const { return st_.bk_colour; }
   void set_palette(int index, int value);
   void set_all_palette(const std::array<std::uint8_t, 16>& palette);
   std::array<std::uint8_t, 16> get_palette() const;
 
   void set_write_mode(int mode);  // copy_put or xor_put: lines, polylines, rectangles
   void set_line_style(int style, std::uint16_t pattern, int thickness);
-  LineSettings get_line_settings() const { return line_; }
+  LineSettings get_line_settings() const { return st_.line; }
   void set_fill_style(int pattern, int colour);
   void set_fill_pattern(const FillPattern& pattern, int colour);
-  FillSettings get_fill_settings() const { return fill_; }
-  FillPattern get_fill_pattern() const { return user_pattern_; }
+  FillSettings get_fill_settings() const { return st_.fill; }
+  FillPattern get_fill_pattern() const { return st_.user_pattern; }
 
   // Viewport in screen coordinates; the current position moves to its corner.
   void set_viewport(int left, int top, int right, int bottom, bool clip);
-  ViewportSettings get_view_settings() const { return viewport_; }
+  ViewportSettings get_view_settings() const { return st_.viewport; }
   void clear_viewport();
   void clear_device();
 
   // Current position and lines (viewport coordinates).
   void move_to(int x, int y);
   void move_rel(int dx, int dy);
-  int get_x() const { return cp_.x; }
-  int get_y() const { return cp_.y; }
+  int get_x() const { return st_.cp.x; }
+  int get_y() const { return st_.cp.y; }
   void line(int x1, int y1, int x2, int y2);
   void line_to(int x, int y);
   void line_rel(int dx, int dy);
@@ -185,7 +213,9 @@ class Graphics {
 
   // Saved images: a header of width - 1 and height - 1 (16 bits each, low byte first),
   // then per row the bytes of each plane of the mode.  get_image() takes at most a
-  // screen's width and height from the top left corner given.
+  // screen's width and height from the top left corner given.  The log of texts follows
+  // the pictures: put_image() with copy_put or not_put drops the texts the image
+  // covers, and brings back those that lay inside the image when it was taken.
   std::uint32_t image_size(int left, int top, int right, int bottom) const;
   std::vector<std::uint8_t> get_image(int left, int top, int right, int bottom) const;
   void put_image(int left, int top, const std::vector<std::uint8_t>& image, int op);
@@ -193,7 +223,7 @@ class Graphics {
   // Text in the 8 x 8 font (code page 437), transparent, in the current colour.
   void set_text_style(int font, int direction, int size);
   void set_text_justify(int horiz, int vert);
-  TextSettings get_text_settings() const { return text_; }
+  TextSettings get_text_settings() const { return st_.text; }
   void out_text(std::string_view text);   // at the current position (moves it on)
   void out_text_xy(int x, int y, std::string_view text);
   int text_width(std::string_view text) const;
@@ -205,7 +235,7 @@ class Graphics {
 
  private:
   // Whether the library is in a graphics mode; check() also notes no_init_graph.
-  bool active() const { return initialised_ && card_.in_graphics(); }
+  bool active() const { return st_.initialised && card_.in_graphics(); }
   bool check();
   void reset_state();
   bool enter_mode(int driver, int mode);
@@ -221,27 +251,15 @@ class Graphics {
   int y_radius(int radius) const;
   void draw_text(int sx, int sy, std::string_view text);
   std::uint8_t pattern_row(int sy) const;
-  Op write_op() const { return write_mode_ == xor_put ? Op::exclusive_or : Op::copy; }
+  Op write_op() const { return st_.write_mode == xor_put ? Op::exclusive_or : Op::copy; }
   int clip_left() const;
   int clip_top() const;
   int clip_right() const;
   int clip_bottom() const;
 
   VideoCard& card_;
-  bool initialised_ = false;
-  int driver_ = detect;
-  int mode_ = 0;
-  int result_ = gr::ok;
-  int colour_ = 15;
-  int bk_colour_ = 0;
-  int write_mode_ = copy_put;
-  LineSettings line_;
-  FillSettings fill_{solid_fill, 15};
-  FillPattern user_pattern_{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  ViewportSettings viewport_;
-  Point cp_;
-  TextSettings text_;
-  int x_aspect_ = 10000, y_aspect_ = 10000;
+  std::shared_ptr<GraphicsState> shared_;
+  GraphicsState& st_;
 };
 
 }  // namespace pc::gfx

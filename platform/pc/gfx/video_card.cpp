@@ -99,6 +99,7 @@ bool VideoCard::set_mode(VideoMode mode) {
   for (auto& plane : planes_) plane.fill(0);
   reset_palette();
   text_log_.clear();
+  changed();
   if (on_mode_set) on_mode_set();
   return true;
 }
@@ -118,15 +119,18 @@ bool VideoCard::set_active_page(int page) {
 
 bool VideoCard::set_visual_page(int page) {
   if (page < 0 || page >= info().pages) return false;
+  if (visual_page_ != page) changed();
   visual_page_ = page;
   return true;
 }
 
 void VideoCard::set_palette(int index, std::uint8_t value) {
   palette_[index & 15] = value & 0x3F;
+  changed();
 }
 
 void VideoCard::reset_palette() {
+  changed();
   palette_ = ega_default_palette;
   switch (mode_) {
     case VideoMode::cga_320x200:
@@ -197,6 +201,7 @@ void VideoCard::write_byte(std::uint16_t offset, std::uint8_t value) {
   for (int p = 0; p < 4; ++p) {
     if (map_mask_ & (1 << p)) planes_[p][offset] = value;
   }
+  changed();
 }
 
 std::uint16_t VideoCard::read_word(std::uint16_t offset) const {
@@ -248,6 +253,7 @@ void VideoCard::write_pixel(int x, int y, int colour, Op op) {
   std::uint8_t bits[4];
   for (int p = 0; p < 4; ++p) bits[p] = (colour >> p) & 1 ? 0xFF : 0x00;
   write_masked(offset, mask, plane_count(), bits, op);
+  changed();
 }
 
 void VideoCard::fill_span(int x1, int x2, int y, int colour, Op op) {
@@ -261,6 +267,7 @@ void VideoCard::fill_span_pattern(int x1, int x2, int y, std::uint8_t pattern, i
   x1 = std::max(x1, 0);
   x2 = std::min(x2, info().width - 1);
   if (x1 > x2) return;
+  changed();
   std::uint8_t bits[4];
   for (int p = 0; p < 4; ++p) bits[p] = (colour >> p) & 1 ? pattern : 0x00;
   const std::uint32_t row = row_offset(active_page_, y);
@@ -303,6 +310,7 @@ void VideoCard::clear_page() {
   const std::uint32_t length =
       static_cast<std::uint32_t>(info().bytes_per_row) * static_cast<std::uint32_t>(info().height);
   for (auto& plane : planes_) std::memset(plane.data() + start, 0, length);
+  changed();
 }
 
 void VideoCard::move_rows(int from, int to, int count) {
@@ -313,6 +321,7 @@ void VideoCard::move_rows(int from, int to, int count) {
   if (to < 0) { count += to; from -= to; to = 0; }
   count = std::min({count, height - from, height - to});
   if (count <= 0) return;
+  changed();
   const std::size_t bytes = static_cast<std::size_t>(info().bytes_per_row) * static_cast<std::size_t>(count);
   for (auto& plane : planes_) {
     std::memmove(plane.data() + row_offset(active_page_, to),
@@ -320,7 +329,25 @@ void VideoCard::move_rows(int from, int to, int count) {
   }
 }
 
-void VideoCard::log_text(TextRecord record) { text_log_.push_back(std::move(record)); }
+void VideoCard::log_text(TextRecord record) {
+  ++texts_logged_;
+  text_log_.push_back(std::move(record));
+}
+
+void VideoCard::log_cell_text(TextRecord record) {
+  if (!text_log_.empty()) {
+    TextRecord& last = text_log_.back();
+    if (record.row > 0 && last.row == record.row && !last.vertical && last.colour == record.colour &&
+        last.height == record.height && last.y == record.y &&
+        last.column + static_cast<int>(last.text.size()) == record.column) {
+      last.text += record.text;
+      last.width += record.width;
+      ++texts_logged_;
+      return;
+    }
+  }
+  log_text(std::move(record));
+}
 
 void VideoCard::forget_texts_in(int left, int top, int right, int bottom, bool whole_box) {
   std::erase_if(text_log_, [&](const TextRecord& r) {
@@ -337,6 +364,15 @@ void VideoCard::scroll_texts(int pixels) {
     if (r.row > 0) --r.row;
   }
   std::erase_if(text_log_, [](const TextRecord& r) { return r.y < 0; });
+}
+
+void VideoCard::scroll_texts_in(int left, int top, int right, int bottom, int pixels, int rows) {
+  std::erase_if(text_log_, [&](TextRecord& r) {
+    if (r.x < left || r.x > right || r.y < top || r.y > bottom) return false;
+    r.y -= pixels;
+    if (r.row > 0) r.row -= rows;
+    return r.y < top || r.y > bottom;
+  });
 }
 
 void VideoCard::forget_cells(int row, int first, int last, int cell_width) {

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@
 #include "platform/pc/adapter.h"
 
 namespace pc::gfx {
+
+struct GraphicsState;  // graphics.h
 
 // The screen modes of the cards (text mode and the graphics modes).
 enum class VideoMode {
@@ -174,9 +177,22 @@ class VideoCard {
   // Moves rows of the active page: rows [from, from + count) to start at `to`.
   void move_rows(int from, int to, int count);
 
+  // Grows with every change to what the card shows: display memory, palette, mode and
+  // the page shown.  A host repaints when it moved.
+  std::uint64_t changes() const { return changes_; }
+  // Called every 256 changes, so that a long drawing lets the host repaint (the machine
+  // hands it on to its host, throttled by real time).
+  std::function<void()> on_writes;
+
   // The texts drawn in graphics since the last mode set or screen clear.
   const std::vector<TextRecord>& text_log() const { return text_log_; }
   void log_text(TextRecord record);
+  // A text at character cells: it joins the text just before it in the log when it
+  // continues that one on its row in the same colour (console output a character at a
+  // time makes one text).
+  void log_cell_text(TextRecord record);
+  // Counts the texts ever logged (a program drew a message since some moment).
+  std::uint64_t texts_logged() const { return texts_logged_; }
   // Drops the texts a rectangle painted over hides (screen coordinates): those that
   // start inside it, or with `whole_box` only those whose whole box lies inside.
   void forget_texts_in(int left, int top, int right, int bottom, bool whole_box = false);
@@ -185,7 +201,13 @@ class VideoCard {
   void forget_cells(int row, int first, int last, int cell_width);
   // The screen moved up by `pixels` rows (a line of cells): so do the texts.
   void scroll_texts(int pixels);
+  // A rectangle of the screen moved up by `pixels` (down when negative), `rows` lines of
+  // cells: the texts that start inside it move with it, those that leave it are gone.
+  void scroll_texts_in(int left, int top, int right, int bottom, int pixels, int rows);
   void clear_text_log() { text_log_.clear(); }
+
+  // The graphics library's state on this card (graphics.h): one library per card.
+  std::shared_ptr<GraphicsState>& graphics_state() { return graphics_state_; }
 
  private:
   std::uint32_t row_offset(int page, int y) const {
@@ -193,12 +215,17 @@ class VideoCard {
            static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(info().bytes_per_row);
   }
   int plane_count() const;
+  void changed() {
+    if ((++changes_ & 0xFF) == 0 && on_writes) on_writes();
+  }
   void write_masked(std::uint32_t offset, std::uint8_t mask, int colour_planes,
                     const std::uint8_t* bits, Op op);
 
   Adapter adapter_;
   VideoMode mode_ = VideoMode::text;
   std::uint64_t mode_sets_ = 0;
+  std::uint64_t changes_ = 0;
+  std::uint64_t texts_logged_ = 0;
   int active_page_ = 0;
   int visual_page_ = 0;
   std::array<std::uint8_t, 16> palette_{};
@@ -208,6 +235,7 @@ class VideoCard {
   std::uint8_t read_map_ = 0;
   std::vector<std::array<std::uint8_t, plane_size>> planes_;
   std::vector<TextRecord> text_log_;
+  std::shared_ptr<GraphicsState> graphics_state_;
 };
 
 }  // namespace pc::gfx

@@ -1,3 +1,4 @@
+// The DOS file services: paths and drives, wildcards, search, attributes, rename, whole-file read and write.
 #include "platform/pc/dos_files.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,41 @@ TEST_F(DosFilesTest, RenameFailsWhenTheTargetExists) {
   std::string s;
   in >> s;
   EXPECT_EQ(s, "data");
+}
+
+TEST_F(DosFilesTest, WholeFilesAreReadAndReplacedUnderTheirOwnNames) {
+  DosFiles d = files();
+  ASSERT_EQ(d.chdir("\\CIRCUITS"), DosError::None);
+  // The upper-case DOS name replaces the lower-case host file; no second file appears.
+  ASSERT_EQ(d.write_file("AMP.CKT", "R1 1 2 1k\r\n"), DosError::None);
+  EXPECT_EQ(d.find("AMP*.*").size(), 1u);
+  DosError e = DosError::FileNotFound;
+  EXPECT_EQ(d.read_file("amp.ckt", &e), "R1 1 2 1k\r\n");
+  EXPECT_EQ(e, DosError::None);
+  ASSERT_EQ(d.write_file("D:NEW.DAT", std::string("\0\x1A", 2)), DosError::None);
+  EXPECT_EQ(d.read_file("D:\\new.dat"), std::string("\0\x1A", 2));
+  struct Case {
+    const char* path;
+    DosError read, write;
+  };
+  const Case cases[] = {
+      {"NONE.CKT", DosError::FileNotFound, DosError::None},
+      {"NOWHERE\\X.CKT", DosError::PathNotFound, DosError::PathNotFound},
+      {"Q:\\X.CKT", DosError::InvalidDrive, DosError::InvalidDrive},
+      {"OLD", DosError::FileNotFound, DosError::AccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    e = DosError::None;
+    EXPECT_FALSE(d.read_file(c.path, &e));
+    EXPECT_EQ(e, c.read);
+    EXPECT_EQ(d.write_file(c.path, "x"), c.write);
+  }
+  EXPECT_TRUE(fs::is_directory(root_ / "Circuits" / "old"));
+  // A read-only file is refused and keeps what it held.
+  ASSERT_EQ(d.set_read_only("AMP.CKT", true), DosError::None);
+  EXPECT_EQ(d.write_file("AMP.CKT", "lost"), DosError::AccessDenied);
+  EXPECT_EQ(d.read_file("AMP.CKT"), "R1 1 2 1k\r\n");
 }
 
 TEST(DosFilesDefault, DriveCIsTheRootAndTheCurrentDirectoryIsTheStartFolder) {

@@ -1,7 +1,10 @@
+// The PC keyboard: BIOS words, shift and lock state, buffer, traps, and the one layout table.
 #include "platform/pc/keyboard.h"
+#include "platform/pc/key_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -170,6 +173,52 @@ TEST(Keyboard, PrintScreenCallsItsHandlerOnly) {
   EXPECT_FALSE(k.ready());
   k.tap(scan::KpStar);
   EXPECT_EQ(k.take()->word, 0x372A);
+}
+
+TEST(KeyLayout, EveryPrintableCharacterHasOneKeyThatTypesIt) {
+  for (int c = 32; c <= 126; ++c) {
+    SCOPED_TRACE(c);
+    auto k = key_for_char(char(c));
+    ASSERT_TRUE(k);
+    EXPECT_FALSE(k->key->grey);
+    Keyboard kb;
+    kb.set_locks(false, true, false);
+    kb.tap(k->key->scan, false, k->shift ? shift::LeftShift : 0);
+    auto e = kb.take();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->character(), c);
+  }
+  EXPECT_EQ(key_for_char('*')->key->scan, 0x09);  // Shift-8, not the keypad's
+  EXPECT_EQ(key_for_char('\r')->key->scan, scan::Enter);
+  EXPECT_FALSE(key_for_char('\x7f'));
+}
+
+TEST(KeyLayout, NamesAreUniqueAndFindTheirKeys) {
+  std::set<std::string_view> names;
+  for (const KeyDef& k : key_layout()) {
+    EXPECT_TRUE(names.insert(k.name).second) << k.name;
+    const KeyDef* found = key_named(k.name);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->scan, k.scan);
+    EXPECT_EQ(found->grey, k.grey);
+    EXPECT_EQ(key_at(k.scan, k.grey)->scan, k.scan);
+  }
+  struct Case {
+    const char* name;
+    uint8_t scan;
+    bool grey;
+  };
+  const Case cases[] = {{"Enter", scan::Enter, false}, {"KpEnter", scan::Enter, true}, {"kp7", scan::Home, false},
+                        {"HOME", scan::Home, true},    {"prtsc", scan::KpStar, true},  {"F12", scan::F12, false},
+                        {"backspace", scan::Backspace, false}, {";", 0x27, false},    {"rctrl", scan::Ctrl, true}};
+  for (const Case& c : cases) {
+    const KeyDef* k = key_named(c.name);
+    ASSERT_TRUE(k) << c.name;
+    EXPECT_EQ(k->scan, c.scan) << c.name;
+    EXPECT_EQ(k->grey, c.grey) << c.name;
+  }
+  EXPECT_FALSE(key_named("f13"));
+  EXPECT_EQ(key_at(scan::Backspace, false)->name, "bksp");  // a key's first row is its own
 }
 
 }  // namespace

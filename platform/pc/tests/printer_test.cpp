@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -82,6 +84,17 @@ TEST_F(PrinterTest, AProgramThatStopsReadingFailsTheWrite) {
   Printer p("|true");
   std::string lots(4 << 20, 'x');
   EXPECT_FALSE(p.write(lots));
+  EXPECT_EQ(p.status(), lpt::Offline);
+}
+
+TEST_F(PrinterTest, AProgramThatTakesNothingTimesOut) {
+  // sleep never reads its input: the write gives up after the bound instead of hanging.
+  Printer p("|sleep 30");
+  p.set_time_bound(200);
+  std::string lots(16 << 20, 'x');
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(p.write_page(lots));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(p.status(), lpt::Offline);
 }
 
