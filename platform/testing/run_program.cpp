@@ -124,9 +124,54 @@ bool wait_for(pid_t pid, int seconds, int* status) {
 
 std::optional<fs::path> find_program(const std::string& name) { return find_on(name, std::getenv("PATH")); }
 
-RunResult run(const Command& command) {
-  RunResult r;
-  if (command.argv.empty()) return r;
+// What a started program needs until it has been waited for.
+struct Started::State {
+  StreamFile in, err, unnamed;
+  std::optional<StreamFile> named;
+  StreamFile& out() { return named ? *named : unnamed; }
+  pid_t pid = 0;
+  std::string name;
+  int timeout_seconds = 0;
+  bool waited = false;
+  RunResult result;
+};
+
+Started::Started(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Started::Started(Started&&) noexcept = default;
+Started& Started::operator=(Started&&) noexcept = default;
+
+Started::~Started() {
+  if (state_ && !state_->waited) wait();
+}
+
+pid_t Started::pid() const { return state_ && !state_->waited ? state_->pid : 0; }
+
+RunResult Started::wait() {
+  State& s = *state_;
+  if (s.waited) return s.result;
+  s.waited = true;
+  RunResult& r = s.result;
+  if (!r.started) return r;
+  int status = 0;
+  if (!wait_for(s.pid, s.timeout_seconds, &status)) {
+    ::kill(s.pid, SIGKILL);
+    ::waitpid(s.pid, &status, 0);
+    r.timed_out = true;
+  } else if (WIFEXITED(status)) {
+    r.status = WEXITSTATUS(status);
+  }
+  r.out = s.out().all();
+  r.err = s.err.all();
+  if (r.timed_out) r.err += s.name + ": killed after " + std::to_string(s.timeout_seconds) + " s\n";
+  return r;
+}
+
+Started start(const Command& command) {
+  auto state = std::make_unique<Started::State>();
+  RunResult& r = state->result;
+  if (command.argv.empty()) return Started(std::move(state));
+  state->name = command.argv[0];
+  state->timeout_seconds = command.timeout_seconds;
   std::vector<std::string> env = environment_with(command.env, command.unset);
   const char* path = std::getenv("PATH");
   for (const auto& n : command.unset)
@@ -141,50 +186,37 @@ RunResult run(const Command& command) {
           : find_on(command.argv[0], path);
   if (!program) {
     r.err = command.argv[0] + ": not found\n";
-    return r;
+    return Started(std::move(state));
   }
 
-  StreamFile in, err;
-  std::optional<StreamFile> named;
-  if (!command.output_file.empty()) named.emplace(command.output_file);
-  StreamFile unnamed;
-  StreamFile& out = named ? *named : unnamed;
-  const bool merged = command.merge_output || named;
-  if (in.fd() < 0 || out.fd() < 0 || err.fd() < 0 || !in.put(command.input)) {
+  if (!command.output_file.empty()) state->named.emplace(command.output_file);
+  StreamFile& out = state->out();
+  const bool merged = command.merge_output || state->named;
+  if (state->in.fd() < 0 || out.fd() < 0 || state->err.fd() < 0 || !state->in.put(command.input)) {
     r.err = "no temporary file for the program's streams\n";
-    return r;
+    return Started(std::move(state));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.fd(), 0);
+  posix_spawn_file_actions_adddup2(&actions, state->in.fd(), 0);
   posix_spawn_file_actions_adddup2(&actions, out.fd(), 1);
-  posix_spawn_file_actions_adddup2(&actions, merged ? out.fd() : err.fd(), 2);
+  posix_spawn_file_actions_adddup2(&actions, merged ? out.fd() : state->err.fd(), 2);
   if (!command.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.folder.c_str());
   std::vector<char*> args, envp;
   for (const std::string& a : command.argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), envp.data());
+  int rc = ::posix_spawn(&state->pid, program->c_str(), &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     r.err = command.argv[0] + ": " + std::strerror(rc) + "\n";
-    return r;
+    return Started(std::move(state));
   }
   r.started = true;
-  int status = 0;
-  if (!wait_for(pid, command.timeout_seconds, &status)) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    r.timed_out = true;
-  } else if (WIFEXITED(status)) {
-    r.status = WEXITSTATUS(status);
-  }
-  r.out = out.all();
-  r.err = err.all();
-  if (r.timed_out) r.err += command.argv[0] + ": killed after " + std::to_string(command.timeout_seconds) + " s\n";
-  return r;
+  return Started(std::move(state));
 }
+
+RunResult run(const Command& command) { return start(command).wait(); }
 
 }  // namespace suite::testing

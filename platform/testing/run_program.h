@@ -8,7 +8,10 @@
 //   EXPECT_EQ(r.status, 0) << r.out;
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,6 +51,28 @@ struct RunResult {
 };
 
 RunResult run(const Command& command);
+
+// A program started and not yet waited for, for a test that acts on it while it runs
+// (sends it a signal, looks at it in /proc).  It is waited for, within the command's
+// time limit, by wait() or at the latest when the object ends.
+class Started {
+ public:
+  struct State;
+  explicit Started(std::unique_ptr<State> state);
+  Started(Started&&) noexcept;
+  Started& operator=(Started&&) noexcept;
+  ~Started();
+
+  // The running program's process id; 0 when it could not be started or was waited for.
+  pid_t pid() const;
+  // Waits for the program to end and hands back what it did, as run() does.
+  RunResult wait();
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+Started start(const Command& command);
 
 // Where `name` is found on PATH (or `name` itself when it holds a "/" and is executable).
 std::optional<std::filesystem::path> find_program(const std::string& name);

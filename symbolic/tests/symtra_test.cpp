@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/stub_program.h"
@@ -240,6 +243,54 @@ TEST_F(Symtra, ClosingDuringTheExpansionStopsCleanly) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(fs::exists(dir / "lad.out"));
   EXPECT_FALSE(fs::exists(dir / "lad.grf"));
+  QTest::qWait(100);
+  EXPECT_FALSE(fs::exists(dir / "plotted"));
+}
+
+TEST_F(Symtra, ASignalStopsTheAnalysisAndWritesNothing) {
+  // In the window: the signal arrives while the expansion runs.
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    fs::path p = ladder(dir / "lad.crc", 9);
+    SymtraWindow w(symbolic::parse_command_line(p.string() + ",0,0"));
+    bool raised = false;
+    QObject::connect(&w, &SymtraWindow::progressDrawn, [&](int, int) {
+      if (!raised) ::raise(sig);
+      raised = true;
+    });
+    QSignalSpy finished(&w, &SymtraWindow::finished);
+    w.show();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(fs::exists(dir / "lad.out"));
+    EXPECT_FALSE(fs::exists(dir / "lad.grf"));
+  }
+  // Outside the analysis the signals are the system's again.
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+
+  // The program in batch mode, beside the files of an earlier good run, stopped while
+  // it waits for its netlist (a fifo that nobody writes).
+  netlist("d.crc", kRc);
+  ASSERT_EQ(run({"d,0,0"}, dir).code, 0);
+  std::string out = slurp(dir / "d.out"), grf = slurp(dir / "d.grf");
+  plotted();  // the good run's plotter has done its work
+  fs::remove(dir / "plotted");
+  fs::remove(dir / "d.crc");
+  ASSERT_EQ(::mkfifo((dir / "d.crc").c_str(), 0600), 0);
+  auto started =
+      suite::testing::start({.argv = {(dir / "bin" / "symtra").string(), "d,0,0"}, .folder = dir, .timeout_seconds = 20});
+  ASSERT_GT(started.pid(), 0);
+  fs::path wchan = "/proc/" + std::to_string(started.pid()) + "/wchan";
+  for (int i = 0; i < 1000 && slurp(wchan).find("partner") == std::string::npos; ++i) QTest::qWait(10);
+  ::kill(started.pid(), SIGTERM);
+  const auto stopped = started.wait();
+  ASSERT_FALSE(stopped.timed_out);
+  EXPECT_EQ(stopped.status, 1);  // its own exit, not the signal's
+  EXPECT_NE(stopped.err.find("stopped by SIGTERM"), std::string::npos);
+  EXPECT_EQ(slurp(dir / "d.out"), out);
+  EXPECT_EQ(slurp(dir / "d.grf"), grf);
   QTest::qWait(100);
   EXPECT_FALSE(fs::exists(dir / "plotted"));
 }

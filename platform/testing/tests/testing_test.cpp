@@ -1,6 +1,7 @@
 // The test kit itself: temporary folders, starting programs, the Python of the
 // cross-checks, recording stubs and scoped environment changes.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +114,26 @@ TEST(Run, ProgramsLeftRunningDoNotHoldTheTest) {
   for (int i = 0; i < 500 && dir.read("log") != "now\nlater\n"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(dir.read("log"), "now\nlater\n");
+}
+
+TEST(Run, AStartedProgramCanBeActedOnWhileItRuns) {
+  Started sleeper = start({.argv = {"sleep", "30"}});
+  ASSERT_GT(sleeper.pid(), 0);
+  ::kill(sleeper.pid(), SIGTERM);
+  RunResult r = sleeper.wait();
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, -1);  // ended by the signal
+  EXPECT_EQ(sleeper.pid(), 0);
+  EXPECT_EQ(sleeper.wait().status, -1);  // the same answer again
+  Started missing = start({.argv = {"suite-no-such-program"}});
+  EXPECT_EQ(missing.pid(), 0);
+  EXPECT_FALSE(missing.wait().started);
+  TempDir dir;
+  {
+    Started writer = start({.argv = {"sh", "-c", "echo done > out"}, .folder = dir.path()});
+  }  // waited for when it ends
+  EXPECT_EQ(dir.read("out"), "done\n");
 }
 
 TEST(Run, FindsProgramsOnPath) {
