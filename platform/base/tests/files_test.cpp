@@ -93,7 +93,7 @@ TEST_F(FilesInAFolder, FailedWriteLeavesOldFile) {
   EXPECT_FALSE(suite::read_file(dir / "absent", &err));
 }
 
-TEST_F(TempDir, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
+TEST_F(FilesInAFolder, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
   // A settings file linked into the configuration folder from somewhere else.
   fs::create_directories(dir / "real");
   fs::create_directories(dir / "config");
@@ -138,7 +138,7 @@ TEST_F(TempDir, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
   EXPECT_TRUE(fs::is_symlink(dir / "config" / "loop1"));
 }
 
-TEST_F(TempDir, BoundedReadRefusesWhatIsTooLarge) {
+TEST_F(FilesInAFolder, BoundedReadRefusesWhatIsTooLarge) {
   touch(dir / "f", std::string(100, 'a'));
   bool too_large = true;
   EXPECT_EQ(suite::read_file(dir / "f", nullptr, 100, &too_large)->size(), 100u);
