@@ -222,15 +222,15 @@ TEST(Assembler, Include) {
 // folder is no include file, and a file too large is refused with its own message.
 TEST(Assembler, IncludeOnlyRegularFilesOfBoundedSize) {
   Asm a(84);
-  fs::create_directories(a.tmp.dir / "folder.inc");
-  std::string fifo = (a.tmp.dir / "pipe.inc").string();
+  fs::create_directories(a.tmp.path() / "folder.inc");
+  std::string fifo = (a.tmp.path() / "pipe.inc").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  fs::create_symlink("/dev/zero", a.tmp.dir / "zero.inc");
+  fs::create_symlink("/dev/zero", a.tmp.path() / "zero.inc");
   std::string big(kMaxIncludeBytes + 1, ' ');
-  suite::write_file_atomic(a.tmp.dir / "big.inc", big);
+  suite::write_file_atomic(a.tmp.path() / "big.inc", big);
   big.pop_back();
   big.replace(0, 10, " MOVLW 7\n\n");
-  suite::write_file_atomic(a.tmp.dir / "fits.inc", big);
+  suite::write_file_atomic(a.tmp.path() / "fits.inc", big);
   struct Case {
     const char* line;
     int errors;
