@@ -310,6 +310,46 @@ TEST_F(Designer, RulesAndDesignFailuresGiveTheirMessages) {
   EXPECT_EQ(snaps.at("after").text(7, 55, 21), "\xFE" "Bandwidth= 1.000k Hz");
 }
 
+TEST_F(Designer, BoundKeysWaitDuringAMessageExceptF1) {
+  // During the ripple message, arrows and F5 do nothing; Space goes on.
+  run("{Down}{Down}{Down}{Enter}{Down}15{Enter}{Down}{F5}{Up}{snap msg}{Space}{snap after}");
+  EXPECT_TRUE(snaps.at("msg").has("Max ripple = 10 dB, min ripple = .01 dB"));
+  EXPECT_FALSE(snaps.at("msg").has("Help Guide"));
+  EXPECT_EQ(snaps.at("after").text(11, 5, 1), "\x10");
+  // F1 leaves from inside the wait.
+  EXPECT_EQ(run("{Down}{Down}{Down}{Enter}{Down}15{Enter}{F1}{snap exit}{Space}"), 0);
+  EXPECT_TRUE(snaps.at("exit").has("<Space> to exit to DOS"));
+}
+
+TEST_F(Designer, ArrowsWithCapsLockAndWithoutLocks) {
+  // Caps Lock on (with Num Lock): the Caps Lock definitions move the focus both ways.
+  run("{NumLock}{CapsLock}{Right}{snap right}{Left}{snap left}{CapsLock}{Down}{snap down}{Left}{snap noleft}");
+  EXPECT_EQ(snaps.at("right").text(5, 54, 1), "\x10");
+  EXPECT_EQ(snaps.at("left").text(5, 5, 1), "\x10");
+  // Without any lock the grey Down is still caught, the grey Left is not.
+  EXPECT_EQ(snaps.at("down").text(8, 5, 1), "\x10");
+  EXPECT_EQ(snaps.at("noleft").text(8, 5, 1), "\x10");
+}
+
+TEST_F(Designer, TypingWaitsForEnterOrAnArrowToRecalculate) {
+  run("{Right}{Down}{Down}500{snap typed}{Enter}{snap applied}");
+  EXPECT_EQ(snaps.at("typed").text(9, 55, 17), "\xFE" "Freq = 500      ");  // the entry line over the value
+  EXPECT_EQ(snaps.at("typed").text(10, 55, 16), " Gain =-12.17 dB");
+  EXPECT_EQ(snaps.at("applied").text(9, 55, 16), "\xFE" "Freq = 500.0 Hz");
+  EXPECT_NE(snaps.at("applied").text(10, 55, 16), " Gain =-12.17 dB");
+}
+
+TEST_F(Designer, BandEdgesAreCorrected) {
+  // fh = 50000, then fl = 60000: fh becomes 80000 and stays; fc = sqrt(60000 * 80000).
+  // The sections then lie above 100 kHz, which the warning says.
+  run("{Enter}{Enter}{Right}4{Down}{Down}{Enter}{Right}50k{Left}60k{Down}{snap warn}{Space}{snap edges}");
+  EXPECT_TRUE(snaps.at("warn").has("This design may not be stable.  A Lower frequency"));
+  const Snap& s = snaps.at("edges");
+  EXPECT_EQ(s.text(7, 55, 11), "\xFE" "fl: 60.00k");
+  EXPECT_EQ(s.text(7, 67, 10), "fh: 80.00k");
+  EXPECT_EQ(s.text(6, 55, 20), "\xFE" "fcenter = 69.28k Hz");
+}
+
 TEST_F(Designer, TypingOpensABoundedEntryAndRefusesKeys) {
   run("{Right}{Down}12345678{snap typed}{Bksp}{snap back}{Down}{Down}{Down}abc9{snap refused}");
   const Snap& t = snaps.at("typed");
