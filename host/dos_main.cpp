@@ -1,6 +1,7 @@
 #include "host/dos_main.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "host/headless_host.h"
 #include "host/pc_window.h"
 #include "platform/base/files.h"
+#include "platform/base/start_up.h"
 #include "platform/pc/resident.h"
 
 namespace host {
@@ -86,6 +88,7 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   if (headless || !script_file.empty()) return run_headless(script, title, program);
 
   QApplication app(argc, argv);
+  suite::start_up();  // QApplication has just set the user's locale
   QApplication::setApplicationName(QString::fromStdString(title));
   pc::Machine m(pc::Config::from_environment(), pc::Clock(pc::Clock::Kind::Real));
   pc::hook_resident_drivers(m);
@@ -94,13 +97,25 @@ int dos_main(int argc, char** argv, const std::string& title, const std::functio
   if (!grab.empty()) {
     std::string after = env("SUITE_PC_GRAB_AFTER");
     int ms = after.empty() ? 1000 : std::atoi(after.c_str());
-    QTimer::singleShot(ms, &w, [&w, grab] {
-      if (!w.grab().save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
-      w.close();
+    // Timed from the first picture, so that a slow start (a loaded machine, the sanitizer
+    // build) does not take the picture before the program has drawn anything.
+    QObject::connect(&w, &PcWindow::first_painted, &w, [&w, grab, ms] {
+      QTimer::singleShot(ms, &w, [&w, grab] {
+        // What the screen shows of the window, as it was last painted; the widget's own
+        // rendering where the platform cannot read the screen back.
+        QPixmap shot = w.screen() ? w.screen()->grabWindow(w.winId()) : QPixmap();
+        if (shot.isNull()) shot = w.grab();
+        if (!shot.save(QString::fromStdString(grab), "PNG")) std::cerr << "cannot save " << grab << "\n";
+        w.close();
+      });
     });
   }
   w.show();
-  return pc::run(m, [&] { return program(m); });
+  int code = pc::run(m, [&] { return program(m); });
+  // A message the program wrote after its last key wait (a usage or start-up error)
+  // stays on view until a key or a close.
+  if (!w.closed() && m.wrote_after_key_wait()) w.keep_final_screen();
+  return code;
 }
 
 }  // namespace host

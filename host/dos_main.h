@@ -15,9 +15,14 @@
 //   SUITE_PC_SNAPSHOTS    a folder: each {snap NAME} of the script writes NAME.txt (the
 //                         screen's text and attributes, dump_screen) and NAME.png there,
 //                         and the end of the program writes final.txt and final.png
-//   SUITE_PC_GRAB         in the window: a PNG of the window's picture is saved there
-//                         after SUITE_PC_GRAB_AFTER milliseconds (default 1000) and the
-//                         window is closed
+//   SUITE_PC_GRAB         in the window: a PNG of the window as the screen shows it is
+//                         saved there SUITE_PC_GRAB_AFTER milliseconds (default 1000)
+//                         after its first picture, and the window is closed
+//
+// Numbers are read and written with a decimal point whatever the user's locale
+// (suite::start_up).  In the window, a screen the program wrote after its last key wait
+// (a usage or start-up message) stays on view after the program returned, until a key
+// or a close.
 //
 // The exit code is the program's; a bad script gives 2 with a message on standard error;
 // a script that runs out (or an {await} that waits in vain) before the program ends

@@ -13,7 +13,7 @@ namespace lowpass {
 // The codes reported are the BASIC run time's (pc::basic::RunTimeError): 5 for a square
 // root of a negative number or a logarithm of 0 or less, 6 for a result beyond single
 // precision, 9 for more poles than the tables hold, 11 for a division by zero, 25 for
-// the printer.
+// the printer (24 and 27 too: a timeout, paper out).
 class ErrorHandler {
  public:
   virtual ~ErrorHandler() = default;
@@ -24,7 +24,7 @@ class ErrorHandler {
 // What the program's screens must do about one reported error.
 enum class ErrorAction {
   Unhandled,        // the handler is switched off (hidden command VZ)
-  PrinterProblem,   // "Printer Problems?    Press <enter> to continue...", print mode 0
+  PrinterProblem,   // codes 24, 25, 27: "Printer Problems?    Press <enter> to continue...", print mode 0
   ReportAndWait,    // the calculation message, then "Press <enter> to attempt recovery..."
   Report,           // the calculation message only (not the first error since the last key)
   AskQuit,          // 300 errors without a key: the quit question

@@ -20,6 +20,37 @@ inline constexpr int PageSize = 512;
 inline constexpr int first_g_reg = 8;
 inline constexpr uint16_t EmptyWord = 0xFFFF;
 
+// File addresses of the special registers; bank 1 of the 14-bit models starts at 0x80.
+namespace addr {
+inline constexpr int INDF = 0;
+inline constexpr int TMR0 = 1;  // "RTCC" on the 12-bit models
+inline constexpr int PCL = 2;   // the 12-bit models keep the whole PC here
+inline constexpr int STATUS = 3;
+inline constexpr int FSR = 4;
+inline constexpr int PORTA = 5, PORTB = 6, PORTC = 7;
+inline constexpr int EEDATA = 8, ADCON0 = 8;  // 16C84, 16C71
+inline constexpr int EEADR = 9, ADRES = 9;
+inline constexpr int PCLATH = 10;
+inline constexpr int INTCON = 11;
+inline constexpr int OPTION = 0x81;  // the 12-bit models hold it in `OPT` instead
+inline constexpr int TRISA = 0x85, TRISB = 0x86;
+inline constexpr int EECON1 = 0x88, ADCON1 = 0x88;
+inline constexpr int EECON2 = 0x89;
+}  // namespace addr
+
+// Entries of `OPT`: the registers outside the file.
+namespace opt {
+inline constexpr int TRIS_A = 0, TRIS_B = 1, TRIS_C = 2, W = 3, OPTION = 4;
+}
+
+// STATUS bits.
+inline constexpr uint32_t ST_C = 0x01, ST_DC = 0x02, ST_Z = 0x04, ST_PD = 0x08, ST_TO = 0x10,
+                          ST_RP0 = 0x20, ST_PAGE = 0x60;
+// OPTION bits.
+inline constexpr uint32_t OPT_PSA = 0x08, OPT_T0CS = 0x20;
+// INTCON bits.
+inline constexpr uint32_t INT_GIE = 0x80, INT_PEIE = 0x40, INT_T0IF = 0x04;
+
 // Status shown in the panel (`Stat`).
 enum RunStatus : int { STAT_SLEEP = 0, STAT_STOP = 1, STAT_RUN = 2, STAT_STEP = 3 };
 
@@ -89,8 +120,8 @@ class PicCore {
   bool RTD1 = false, RTD2 = false, WTD1 = false, WTD2 = false;
 
   // ---- register file
-  uint32_t read_sys_reg(int addr);
-  void write_sys_reg(int addr, int dest, uint32_t value);
+  uint32_t read_sys_reg(int file_addr);
+  void write_sys_reg(int file_addr, int dest, uint32_t value);
   void set_status(uint32_t mask, int bit);
   void set_state(PicReg* r) {
     if (r && track_) mark_changed(*r);
@@ -106,8 +137,10 @@ class PicCore {
   void Mclr_reg();
   void Rtcc_reg();
 
-  // ---- execution
+  // ---- decoding
   Tcode TransInst(uint16_t word);  // decoded, with its text
+
+  // ---- execution
   void ExeInst(const Tcode& t);
   void PicMachine();
   void Prescale();
@@ -116,20 +149,27 @@ class PicCore {
   void IntHandle();
   void ADCnvt();
 
-  // Runs `PicMachine` while `State` is set (a SLEEP clears it), at most `max_steps`
-  // times, stopping early when the PC reaches `target` (-1: no target).  Returns
-  // the number of instructions run.  The panel's run modes call it in slices.
+  // Runs instructions while `State` is set (a SLEEP clears it), at most `max_steps`
+  // of them, stopping early when the PC reaches `target` (-1: no target).  Returns
+  // the number of instructions run.  The panel's run modes call it in slices.  While
+  // something is shown each instruction is one `PicMachine`; otherwise the run takes
+  // its own step, which ends in the same state without the display's bookkeeping.
   uint64_t run(uint64_t max_steps, int target = -1);
 
   // ---- short names for the panel and tests
-  uint32_t& PC() { return RGS[2]->value; }
-  uint32_t& W() { return OPT[3].value; }
-  uint32_t& STATUS() { return RGS[3]->value; }
-  PicReg& option_reg() { return is12() ? OPT[4] : *RGS[129]; }
-  PicReg& timer_reg() { return *RGS[1]; }
+  uint32_t& PC() { return RGS[addr::PCL]->value; }
+  uint32_t& W() { return OPT[opt::W].value; }
+  uint32_t& STATUS() { return RGS[addr::STATUS]->value; }
+  PicReg& option_reg() { return is12() ? OPT[opt::OPTION] : *RGS[addr::OPTION]; }
+  PicReg& timer_reg() { return *RGS[addr::TMR0]; }
 
  private:
-  uint32_t bank_bits() const;
+  // The bank bits of a file address: on the 16C57 FSR bits 6:5, on the 14-bit
+  // models RP0 as bit 7.
+  uint32_t bank_bits() const {
+    if (is12()) return Processor == 57 ? (regs_[addr::FSR].value & 0x60) : 0;
+    return (regs_[addr::STATUS].value & ST_RP0) << 2;
+  }
   Tcode decode(uint16_t word, uint32_t bank) const;
   Tcode decode(uint16_t word) const { return decode(word, bank_bits()); }
   void text_of(Tcode& t) const;
@@ -141,21 +181,34 @@ class PicCore {
   void mark_stack();
   void pop();
   void second_cycle();
-  void status_bit(uint32_t mask, bool bit);
-  void status_bits(uint32_t mask, uint32_t bits);
-  uint32_t operand(int addr, int& i);
-  void result(int addr, int dest, int i, uint32_t value);
+  // Inline: the ALU rows set flags on every instruction.
+  [[gnu::always_inline]] void status_bit(uint32_t mask, bool bit) { status_bits(mask, bit ? mask : 0); }
+  // Several flags at once, as the same flags set one after the other.
+  [[gnu::always_inline]] void status_bits(uint32_t mask, uint32_t bits) {
+    PicReg& s = regs_[addr::STATUS];
+    s.value = (s.value & ~mask) | bits;
+    mark(s);
+  }
+  uint32_t operand(int fa, int& i);
+  void result(int fa, int dest, int i, uint32_t value);
   void timer_increment();
-  void inc_pc();
-  void tick();
   void carry_out_requests();
-  void exec(const Tcode& t);
   void interrupt_test();
-  void step();  // PicMachine, folded into the run loop
+  // One instruction cycle of the prescaler inside a run: see `to_event_`.
+  void cycle();
+  uint32_t cycles_to_event() const;
+  // Something other than a cycle moved the prescaler, its rate, the clock source or a
+  // request: the next cycle takes the whole `Prescale` again.
+  void timer_changed() {
+    if (to_event_) to_event_ = 1;
+  }
+  uint64_t quiet_run(uint64_t max_steps, int target);
+  bool interrupt_requested() const;
+  void blink();  // the run status, red and blue in turn
   void eeprom_step();
   void adc_step();
   void bsf_hook(int index, int bit);
-  int resolve(int addr, bool& indf_zero) const;
+  int resolve(int fa, bool& indf_zero) const;
   uint32_t porta14() const;
   void build_under60(int model);
   void build_over60();
@@ -163,8 +216,8 @@ class PicCore {
   void rebuild_dirty();
   void rebuild_maps();
   [[gnu::noinline]] void mark_changed(PicReg& r);
-  int fast_index(int addr) const;
-  void write_f(int addr, int dest, uint32_t value);
+  int fast_index(int fa) const;
+  void write_f(int fa, int dest, uint32_t value);
   bool sample_due() const;
   void refresh_displays();
   uint32_t port_read(uint32_t tris, uint8_t in, uint32_t latch) const {
@@ -195,7 +248,12 @@ class PicCore {
     uint16_t k = 0;
   };
   std::array<Decoded, 2048> decoded_;
+  Decoded& decoded(size_t pc, uint32_t word);
   void take(const Decoded& e);  // into `Ta`, with the bank bits of this moment
+  // While a run counts cycles, the cycles left until `Prescale` has more to do than
+  // count the prescaler up (a timer or watchdog request, the prescaler reaching its
+  // rate); 0 while no run counts.  Between events a cycle only moves the count.
+  uint32_t to_event_ = 0;
   // For every register index an address reaches before aliases are followed: the
   // register it names when neither its reads nor its writes have a rule of their
   // own (the general registers; on the 14-bit models also FSR and INTCON), else

@@ -220,7 +220,10 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
   // Completely symbolic without voltage sources: the denominator is expanded exactly
   // and pruned when it is written.
   bool den_pruned = app_mode == 1 && NgV == 0;
-  auto start = std::chrono::steady_clock::now();
+  // The report's execution time is the analysis's: the time its progress display took
+  // is taken out.
+  const auto start = std::chrono::steady_clock::now();
+  const auto shown_before = prog.shown;
 
   Writing w{crt, {}, {}, 0, repeatable_codes(), std::vector<char>(crt.size() + 2, 0)};
   w.out = "File delle funzioni di trasferimento\ndel circuito " + base_name(report) + "\n\n";
@@ -282,7 +285,8 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
     write_files(false);
     throw;
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start -
+                                                 (prog.shown - shown_before)).count();
   w.out += "execution time: " + suite::format_g(seconds) + " sec";
   write_files(true);
 }

@@ -17,7 +17,15 @@ void Progress::perc() {
   int p = percentage(ncalc, nctot);
   bool bar = p != ppv;
   if (bar) ppv = p;
-  if (hook) hook(*this, bar);
+  if (!hook) return;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    hook(*this, bar);
+  } catch (...) {
+    shown += std::chrono::steady_clock::now() - start;
+    throw;
+  }
+  shown += std::chrono::steady_clock::now() - start;
 }
 
 }  // namespace symbolic

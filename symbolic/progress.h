@@ -3,6 +3,7 @@
 // supplies the hook that draws it and lets pending events through.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -24,6 +25,8 @@ class Progress {
   int ora = 0;        // hand position 0 to 7
   int ppv = 0;        // last percentage drawn
   Hook hook;
+  // The time spent in the hook: showing the progress is no part of the analysis.
+  std::chrono::steady_clock::duration shown{};
 
   // 0 when ncalc is 0, else the integer part of 100 ln(ncalc + 1) / ln(nctot + 1),
   // never above 100.

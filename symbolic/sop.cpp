@@ -1,11 +1,10 @@
 #include "symbolic/sop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <string_view>
-#include <unordered_map>
+#include <cstring>
 
 #include "symbolic/fatal_error.h"
 #include "symbolic/progress.h"
@@ -24,9 +23,85 @@ std::vector<PROD> product_block(int64_t count) {
   });
 }
 
+// The same limits for `v` grown in place to hold `count` products.
+void grow_block(std::vector<PROD>& v, int64_t count) {
+  if (count > kMaxProducts) FatalEr("Too Big Coefficient!");
+  guard_newgl(static_cast<int32_t>(count * 12), [&] {
+    v.reserve(static_cast<std::size_t>(count));
+    return 0;
+  });
+}
+
 // Two coefficients that merge to less than this fraction of their magnitudes have
 // cancelled: what is left is rounding, not a term of the circuit.
 constexpr double kCancelled = 1e-12;
+
+// The hash of a product's power and symbols, eight bytes at a time.
+uint32_t product_hash(const std::string& pr) {
+  const char* p = pr.data();
+  std::size_t n = pr.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  if (n > 0) {  // the last bytes one by one: a short copy of variable length costs more
+    uint64_t chunk = 0;
+    for (; n > 0; --n) chunk = (chunk << 8) | static_cast<uint8_t>(*p++);
+    h = (h ^ chunk) * 0x94D049BB133111EBull;
+  }
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h);
+}
+
+// The merge's table of the products met so far, by power and symbols: open addressing
+// with linear probing, one per thread, kept from call to call so that a merge
+// allocates nothing once the table has grown to the longest list.  A slot belongs to
+// the current merge only when it carries the merge's stamp, so no call clears it.
+class MergeTable {
+ public:
+  struct Slot {
+    uint32_t stamp = 0;
+    uint32_t hash = 0;
+    uint32_t index = 0;  // the product that stands for the key
+    bool open = false;   // that product waits for a partner
+  };
+
+  // Starts a merge of `count` products: at most half the slots in use.
+  void start(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (slots_.size() < size) {
+      slots_.assign(size, Slot{});
+      stamp_ = 0;
+    }
+    mask_ = size - 1;
+    if (++stamp_ == 0) {  // the stamps went round: forget every old one
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+  }
+
+  // The slot of the key `pr` (hash `h`) among `prod`, or the empty slot where it goes.
+  Slot& find(const std::vector<PROD>& prod, const std::string& pr, uint32_t h) {
+    for (std::size_t at = h & mask_;; at = (at + 1) & mask_) {
+      Slot& s = slots_[at];
+      if (s.stamp != stamp_) return s;
+      if (s.hash == h && prod[s.index].pr == pr) return s;
+    }
+  }
+  bool fresh(const Slot& s) const { return s.stamp != stamp_; }
+  void claim(Slot& s, uint32_t h, uint32_t index) { s = Slot{stamp_, h, index, true}; }
+
+ private:
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  uint32_t stamp_ = 0;
+};
+
+thread_local MergeTable merge_table;
 
 }  // namespace
 
@@ -63,10 +138,11 @@ void SOP::perc() const {
 SOP& SOP::add(const SOP& o, double sign) {
   bool both = !empty() && !o.empty();
   if (!empty() || !o.empty()) perc();
-  std::vector<PROD> block = product_block(static_cast<int64_t>(prod.size()) + o.num());
-  block.insert(block.end(), prod.begin(), prod.end());
-  for (const PROD& p : o.prod) block.push_back(PROD{p.pr, sign * p.coef});
-  prod = std::move(block);
+  // `o` may be this object itself: its count is taken before anything is appended,
+  // and the room made first, so that appending moves nothing.
+  const std::size_t n = o.prod.size();
+  grow_block(prod, static_cast<int64_t>(prod.size() + n));
+  for (std::size_t i = 0; i < n; ++i) prod.emplace_back(o.prod[i].pr, sign * o.prod[i].coef);
   reduce();
   if (both && app == 1) approssima();
   return *this;
@@ -84,14 +160,13 @@ SOP& SOP::operator*=(const SOP& o) {
   std::vector<PROD> block = product_block(static_cast<int64_t>(prod.size()) * o.num());
   for (const PROD& p : prod) {
     for (const PROD& q : o.prod) {
-      PROD r;
+      PROD& r = block.emplace_back();
       r.pr.resize(p.pr.size() + q.pr.size() - 1);
       r.pr[0] = static_cast<char>(p.power() + q.power());
       // Both symbol lists are in decreasing order already: merging keeps it.
       std::merge(p.pr.begin() + 1, p.pr.end(), q.pr.begin() + 1, q.pr.end(), r.pr.begin() + 1,
                  [](char x, char y) { return sort_f(static_cast<int8_t>(x), static_cast<int8_t>(y)) < 0; });
       r.coef = p.coef * q.coef;
-      block.push_back(std::move(r));
     }
   }
   prod = std::move(block);
@@ -111,33 +186,52 @@ SOP& SOP::operator*=(segno s) {
 // One pass in linear time with the result of the walk that merges each product with
 // the first later product of its power and symbols: equal products pair off in their
 // order (the first absorbs the second, the third the fourth ...), each pair's sum
-// stands at the place of its first product.
+// stands at the place of its first product.  A product absorbed by another is left
+// with a zero coefficient and goes with those that cancelled.
 void SOP::reduce() {
-  std::unordered_map<std::string_view, std::size_t> open;
-  open.reserve(prod.size());
-  std::vector<char> gone(prod.size(), 0);
+  MergeTable& table = merge_table;
+  table.start(prod.size());
   for (std::size_t i = 0; i < prod.size(); ++i) {
-    auto [it, fresh] = open.try_emplace(std::string_view(prod[i].pr), i);
-    if (fresh) continue;
-    PROD& first = prod[it->second];
+    const uint32_t h = product_hash(prod[i].pr);
+    MergeTable::Slot& slot = table.find(prod, prod[i].pr, h);
+    if (table.fresh(slot) || !slot.open) {
+      // the first of its key, or the first after a pair closed
+      table.claim(slot, h, static_cast<uint32_t>(i));
+      continue;
+    }
+    PROD& first = prod[slot.index];
     double a = first.coef, b = prod[i].coef;
     first.coef = a + b;
     if (std::fabs(first.coef) <= kCancelled * (std::fabs(a) + std::fabs(b))) first.coef = 0;
-    gone[i] = 1;
-    open.erase(it);
+    prod[i].coef = 0;
+    slot.open = false;
   }
   std::size_t k = 0;
   for (std::size_t i = 0; i < prod.size(); ++i) {
-    if (gone[i] || prod[i].coef == 0) continue;
+    if (prod[i].coef == 0) continue;
     if (k != i) prod[k] = std::move(prod[i]);
     ++k;
   }
   prod.resize(k);
 }
 
+// A counting sort: the powers span at most 256 values, and each product moves once.
 void SOP::sort_by_power() {
-  std::stable_sort(prod.begin(), prod.end(),
-                   [](const PROD& a, const PROD& b) { return sort_g(a, b) < 0; });
+  bool sorted = true;
+  int lo = INT8_MAX, hi = INT8_MIN;
+  for (std::size_t i = 0; i < prod.size(); ++i) {
+    const int p = prod[i].power();
+    if (i > 0 && p < prod[i - 1].power()) sorted = false;
+    lo = std::min(lo, p);
+    hi = std::max(hi, p);
+  }
+  if (sorted) return;
+  std::array<std::size_t, 257> next{};  // by power - lo: where its next product goes
+  for (const PROD& p : prod) ++next[static_cast<std::size_t>(p.power() - lo) + 1];
+  for (int p = 1; p <= hi - lo; ++p) next[static_cast<std::size_t>(p)] += next[static_cast<std::size_t>(p) - 1];
+  std::vector<PROD> out(prod.size());
+  for (PROD& p : prod) out[next[static_cast<std::size_t>(p.power() - lo)]++] = std::move(p);
+  prod = std::move(out);
 }
 
 void SOP::approssima() {

@@ -37,9 +37,23 @@ Outcome too_big_failure(const std::filesystem::path& path) {
                           std::string(messages::too_big) + suite::replace_extension(path, ".out").string());
 }
 
+// The products of a coefficient line: the first token starts one, and so does every
+// later token that does not begin with a letter (as the evaluation reads them).
+size_t terms_of(std::string_view line) {
+  size_t terms = 0;
+  bool in_token = false;
+  for (char ch : line) {
+    const bool blank = ch == ' ' || ch == '\t' || ch == '\r';
+    const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    if (!blank && !in_token && (!letter || terms == 0)) ++terms;
+    in_token = !blank;
+  }
+  return terms;
+}
+
 // Reads one coefficient section starting at lines[at]; `at` ends up after its separator.
 // The result tells how the section ended.
-enum class SectionEnd { separator, file_end, too_long, too_many };
+enum class SectionEnd { separator, file_end, too_big, too_many };
 SectionEnd read_section(const std::vector<std::string>& lines, size_t& at, std::vector<std::string>& texts) {
   texts.clear();
   while (true) {
@@ -49,7 +63,7 @@ SectionEnd read_section(const std::vector<std::string>& lines, size_t& at, std::
       ++at;
       return SectionEnd::separator;
     }
-    if (line.size() > max_coefficient_line) return SectionEnd::too_long;
+    if (terms_of(line) > max_coefficient_terms) return SectionEnd::too_big;
     if (texts.size() == static_cast<size_t>(max_coefficients)) return SectionEnd::too_many;
     texts.push_back(line);
     ++at;
@@ -127,7 +141,7 @@ Outcome parse_grf(PlotContext& pc, std::string_view text, const std::filesystem:
   switch (read_section(lines, at, next.denominator_texts)) {
     case SectionEnd::separator: break;
     case SectionEnd::file_end: return read_failure(messages::ends_early);
-    case SectionEnd::too_long: return too_big_failure(path);
+    case SectionEnd::too_big: return too_big_failure(path);
     case SectionEnd::too_many: return read_failure(messages::too_many_coefficients);
   }
   if (at >= lines.size()) return read_failure(messages::no_numerator);
@@ -135,7 +149,7 @@ Outcome parse_grf(PlotContext& pc, std::string_view text, const std::filesystem:
     case SectionEnd::separator: break;
     // No second separator: what follows the denominator is the values, not a numerator.
     case SectionEnd::file_end: return read_failure(messages::no_numerator);
-    case SectionEnd::too_long: return too_big_failure(path);
+    case SectionEnd::too_big: return too_big_failure(path);
     case SectionEnd::too_many: return read_failure(messages::too_many_coefficients);
   }
   if (next.numerator_texts.empty()) return read_failure(messages::no_numerator);

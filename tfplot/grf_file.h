@@ -15,8 +15,9 @@
 
 namespace tfplot {
 
-// Longest coefficient line the plotter takes.
-inline constexpr size_t max_coefficient_line = 31733;
+// Most products one coefficient line may hold: as many as the analyser's product block
+// holds.  Lines may be of any length; this bounds the work and memory of a line.
+inline constexpr size_t max_coefficient_terms = 5461;
 
 // Reads `path` (found without regard to letter case) into `pc`.  The window has already
 // asked about unsaved changes.  On failure `pc` is left as it was and the outcome holds

@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ inline constexpr int16_t point_new_stroke = -1;
 inline constexpr double data_range_low_start = 1e99;
 inline constexpr double data_range_high_start = -1e99;
 
+struct TextViewLayout;  // the text view's lines, kept between paints (text_view.h)
+
 struct EditCell {
   int16_t row = 1, column = 2;
   friend bool operator==(const EditCell&, const EditCell&) = default;
@@ -77,6 +80,8 @@ struct PlotContext {
   PlotType plot_type = PlotType::none;
   EditCell edit_cell;
   int text_scroll_range = 0, text_scroll_position = 0;
+  // The text view as last laid out; made again when the texts or the font differ.
+  std::shared_ptr<TextViewLayout> text_layout;
 
   // The current curve.
   std::array<double, curve_points> y{};

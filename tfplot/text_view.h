@@ -19,6 +19,9 @@ inline constexpr int text_view_wrap_width = 540;
 
 // Composes the view (plot type 7) onto a cleared bitmap, starting at the scroll
 // offset, and sets the scroll maximum (lines - 30).  Returns the number of lines.
+// The lines are laid out once and kept in `pc` (`text_layout`) until the coefficient
+// texts or the font (`width` of a fixed probe text) change; scrolling and repainting
+// only place them.
 int transfer_function_view(PlotContext& pc, Picture& picture, const TextWidth& width);
 
 // The scroll bar's actions.

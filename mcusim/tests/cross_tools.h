@@ -1,5 +1,5 @@
 // Helpers for the tests and benchmarks that compare the core with Debian's PIC tools
-// (gputils' gpasm and gpdasm, and gpsim): temporary folders, running a tool from an
+// (gputils' gpasm and gpdasm): temporary folders, running a tool from an
 // argument vector, and reading and writing HEX files.
 #pragma once
 
@@ -46,21 +46,5 @@ std::string with_word(const std::string& hex, unsigned addr, uint16_t word);
 // assembly's errors (0 on success); the core is reset as after an assembly.
 int assemble_text(PicCore& core, const std::string& text, const fs::path& dir,
                   const std::string& name = "prog.asm", std::vector<std::string>* lines = nullptr);
-
-// The gpsim name of the nearest model gpsim has.
-const char* gpsim_name(int model);
-
-// The state gpsim shows at a breakpoint.
-struct SimState {
-  std::map<int, int> regs;  // file address to value, as dumped
-  int W = -1;
-  int PC = -1;
-  long long cycles = -1;
-};
-
-// Loads `hex` into gpsim as `model` and stops at each of `stops` in turn (breakpoints
-// on execution, `runs` times "run"), dumping the state at every stop.
-std::vector<SimState> gpsim_states(int model, const fs::path& hex, const std::vector<int>& stops, int runs,
-                                   const fs::path& dir, std::string* log = nullptr);
 
 }  // namespace mcusim::testing

@@ -14,7 +14,9 @@ enum RunTimeError : int {
   overflow = 6,                // a result beyond single precision
   subscript_out_of_range = 9,  // an index beyond a table
   division_by_zero = 11,
+  device_timeout = 24,         // the printer did not answer
   device_fault = 25,           // the printer
+  out_of_paper = 27,
 };
 
 // STR$ of a single: a sign position (a blank, or "-"), then the magnitude rounded to

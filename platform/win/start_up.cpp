@@ -1,6 +1,6 @@
 #include "platform/win/start_up.h"
 
-#include "platform/base/locale.h"
+#include "platform/base/start_up.h"
 #include "platform/win/message_box.h"
 
 #include <QByteArray>
@@ -14,6 +14,6 @@ void choose_platform() {
   qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
 }
 
-void start_up() { suite::use_c_numeric_locale(); }
+void start_up() { suite::start_up(); }
 
 }  // namespace suite::win

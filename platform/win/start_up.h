@@ -10,7 +10,8 @@ namespace suite::win {
 // Qt's offscreen platform instead of failing to connect to a display.
 void choose_platform();
 
-// Forces the "C" numeric locale (QApplication has just set the user's).
+// The suite's one start-up routine (platform/base/start_up.h): the "C" numeric locale
+// (QApplication has just set the user's).
 void start_up();
 
 }  // namespace suite::win

@@ -75,7 +75,7 @@ void BM_Ladder(benchmark::State& state) {
   expand(state, ladder(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)),
          state.range(1) == 0 ? 0.0 : 0.05);
 }
-BENCHMARK(BM_Ladder)->ArgsProduct({{4, 5, 6, 7, 8, 9}, {0, 1, 2}})->ArgNames({"nodes", "mode"})
+BENCHMARK(BM_Ladder)->ArgsProduct({{4, 5, 6, 7, 8, 9, 10}, {0, 1, 2}})->ArgNames({"nodes", "mode"})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ActiveFilter(benchmark::State& state) {

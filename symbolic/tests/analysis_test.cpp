@@ -1,7 +1,9 @@
 #include "symbolic/analysis.h"
 
+#include <chrono>
 #include <clocale>
 #include <fstream>
+#include <thread>
 
 #include "symbolic/tests/test_support.h"
 
@@ -88,6 +90,26 @@ TEST_F(Analyse, NumbersIgnoreTheUsersLocale) {
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(slurp(dir / "l.grf").substr(0, 15), "C1 \n +0.5\n +1.0");
   EXPECT_NE(slurp(dir / "l.grf").find("\n0.0025\n"), std::string::npos);
+}
+
+// The report's execution time is the analysis's own: a progress display that takes
+// 20 ms at each of its steps adds nothing to it.
+TEST_F(Analyse, ExecutionTimeLeavesOutTheProgressDisplay) {
+  fs::path p = netlist("rc.crc", {"V1 1 0 1 0", "G1 1 2 1 0", "C1 2 0 1 0", "G2 2 3 2 0", "C2 3 0 1 0",
+                                  ".OUT 3", ".END"});
+  int steps = 0;
+  symbolic::analyse(p, 0, 0, [&](const symbolic::Progress&, bool) {
+    ++steps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  ASSERT_GE(steps, 3);
+  std::string report = slurp(dir / "rc.out");
+  size_t at = report.rfind("execution time: ");
+  ASSERT_NE(at, std::string::npos) << report;
+  double seconds = std::stod(report.substr(at + 16));
+  EXPECT_GE(seconds, 0.0);
+  EXPECT_LT(seconds, 0.01 * steps) << report.substr(at);  // the sleeps alone were 20 ms a step
+  EXPECT_EQ(report.substr(report.size() - 4), " sec");
 }
 
 }  // namespace

@@ -102,7 +102,6 @@ TEST(ReadGrf, FortyNamesReadAndFortyOneAreRefused) {
 }
 
 TEST(ReadGrf, RefusedFiles) {
-  std::string long_line = " +1.0" + std::string(31733, 'x');
   std::vector<std::string> thirty(30, " +1"), thirty_one(31, " +1");
   struct Case {
     const char* what;
@@ -146,15 +145,24 @@ TEST(ReadGrf, RefusedFiles) {
   EXPECT_EQ(pc.denominator_read_degree(), 29);
   EXPECT_EQ(pc.numerator_read_degree(), 29);
 
-  // A line too long for the plotter names the report beside the file.
-  Outcome r = parse_grf(pc, grf_text("", {" +1", long_line}, {{" +1"}}, ""), "/tmp/x.y/amp.grf");
-  EXPECT_FALSE(r);
-  EXPECT_EQ(r.title, "Attention!");
-  EXPECT_EQ(r.text,
-            "The generated function has coefficients too big for PLOTWIN!\n"
-            "You can see the output function editing the file /tmp/x.y/amp.out");
-  std::string longest = " +1.0" + std::string(31728, 'x');
-  EXPECT_TRUE(parse_grf(pc, grf_text("", {longest}, {{" +1"}}, ""), "x.grf"));
+  // Lines of any length are read; a line of more products than the analyser can write
+  // names the report beside the file.
+  std::string many;
+  for (size_t i = 0; i < max_coefficient_terms; ++i) many += " +1.0 R" + std::to_string(i % 97) + " C12";
+  ASSERT_GT(many.size(), 60000u);
+  ASSERT_TRUE(parse_grf(pc, grf_text("R1 ", {" +1", many}, {{many}}, ""), "x.grf"));
+  EXPECT_EQ(pc.denominator_texts[1], many);
+  const std::string one_term = " +1.0" + std::string(100000, 'x');
+  EXPECT_TRUE(parse_grf(pc, grf_text("", {one_term}, {{" +1"}}, ""), "x.grf"));
+  for (const std::string& too_many : {many + " -2", many + " +1.0 R1", "Q1 " + many}) {
+    Outcome r = parse_grf(pc, grf_text("", {" +1", too_many}, {{" +1"}}, ""), "/tmp/x.y/amp.grf");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.title, "Attention!");
+    EXPECT_EQ(r.text,
+              "The generated function has coefficients too big for PLOTWIN!\n"
+              "You can see the output function editing the file /tmp/x.y/amp.out");
+    EXPECT_FALSE(parse_grf(pc, grf_text("", {" +1"}, {{too_many}}, ""), "x.grf"));
+  }
 }
 
 TEST(ReadGrf, MissingFileAndLetterCase) {

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/base/files.h"
 #include "tfplot/control_window.h"
 #include "tfplot/frequency_plots.h"
 #include "tfplot/grf_file.h"
@@ -373,43 +374,92 @@ TEST(Plotwin, UnreadableFileEndsTheProgram) {
   EXPECT_NE(p.readAllStandardError().indexOf("Error in reading file!"), -1);
 }
 
-// The analyser on a netlist starts the plotter on its result, which reads it and draws
-// its gain plot (the plotter's script asks for Gain, a picture of the bitmap, and Exit).
-TEST(EndToEnd, AnalyserStartsThePlotterWhichDrawsTheGain) {
+// Runs the analyser on `netlist` in `dir` in the complete mode with the plotter's
+// script `script`, and waits until the plotter has written `last_png`.  Empty when it
+// did; else what went wrong.
+std::string analyse_and_plot(const TempDir& dir, const fs::path& netlist, const std::string& script,
+                             const fs::path& last_png) {
   const fs::path symtra = fs::path(SUITE_BIN) / "symtra";
-  if (!fs::exists(symtra)) GTEST_SKIP() << "the analyser is not built";
-  TempDir dir;
-  {
-    std::ofstream f(dir / "rc.crc", std::ios::binary);
-    f << "File: rc.crc\r\nV1 1 0 1 1\r\nG1 1 2 1 0\r\nC1 2 0 1 0\r\n.OUT 2\r\n.END\r\n";
-  }
-  const fs::path png = dir / "gain.png";
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("SUITE_BATCH", "1");
-  env.insert("SUITE_PLOTWIN_SCRIPT", QString::fromStdString("120 png=" + png.string() + " 114"));
+  env.insert("SUITE_PLOTWIN_SCRIPT", QString::fromStdString(script));
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
   // Into files, not pipes: the plotter, started detached, inherits them and outlives
   // the analyser, whose pipes close when it ends.
   p.setStandardOutputFile(QString::fromStdString((dir / "out.txt").string()));
   p.setStandardErrorFile(QString::fromStdString((dir / "err.txt").string()));
-  p.start(QString::fromStdString(symtra.string()), {QString::fromStdString((dir / "rc.crc").string()) + ",0,0"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << test::read_text(dir / "err.txt");
-  for (int i = 0; i < 1000 && !fs::exists(png); ++i) QTest::qWait(20);
-  ASSERT_TRUE(fs::exists(png)) << "the plotter drew nothing: " << test::read_text(dir / "err.txt");
+  p.start(QString::fromStdString(symtra.string()), {QString::fromStdString(netlist.string()) + ",0,0"});
+  if (!p.waitForFinished(60000)) return "the analyser did not end";
+  if (p.exitCode() != 0) return "the analyser failed: " + test::read_text(dir / "err.txt");
+  for (int i = 0; i < 1500 && !fs::exists(last_png); ++i) QTest::qWait(20);
+  if (!fs::exists(last_png)) return "the plotter drew nothing: " + test::read_text(dir / "err.txt");
+  return {};
+}
+
+// What the plotter's core draws for a file, at the size of `drawn`.
+QImage expected_picture(PlotContext& pc, const QImage& drawn) {
+  QImage expected = paint::make_compatible_bitmap(drawn.size());
+  EXPECT_TRUE(draw_plot(pc, expected));
+  return expected.convertToFormat(QImage::Format_RGB32);
+}
+
+// The analyser on a netlist starts the plotter on its result, which reads it and draws
+// its gain plot (the plotter's script asks for Gain, a picture of the bitmap, and Exit).
+TEST(EndToEnd, AnalyserStartsThePlotterWhichDrawsTheGain) {
+  if (!fs::exists(fs::path(SUITE_BIN) / "symtra")) GTEST_SKIP() << "the analyser is not built";
+  TempDir dir;
+  {
+    std::ofstream f(dir / "rc.crc", std::ios::binary);
+    f << "File: rc.crc\r\nV1 1 0 1 1\r\nG1 1 2 1 0\r\nC1 2 0 1 0\r\n.OUT 2\r\n.END\r\n";
+  }
+  const fs::path png = dir / "gain.png";
+  std::string failure = analyse_and_plot(dir, dir / "rc.crc", "120 png=" + png.string() + " 114", png);
+  ASSERT_EQ(failure, "");
   QImage drawn(QString::fromStdString(png.string()));
   ASSERT_FALSE(drawn.isNull());
-  // What the plotter's core draws for the analyser's file.
   PlotContext pc;
   ASSERT_TRUE(read_grf(pc, dir / "rc.grf"));
   ASSERT_TRUE(gain_plot(pc));
-  QImage expected = paint::make_compatible_bitmap(drawn.size());
-  ASSERT_TRUE(draw_plot(pc, expected));
-  EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected_picture(pc, drawn));
   EXPECT_GT(drawn.width(), 625);
   EXPECT_GT(drawn.height(), 420);
+}
+
+// A ten-node ladder's function has coefficient lines of tens of thousands of
+// characters: the plotter the analyser starts reads it and shows its text view and
+// its gain.
+TEST(EndToEnd, TenNodeLadderOpensInThePlotter) {
+  if (!fs::exists(fs::path(SUITE_BIN) / "symtra")) GTEST_SKIP() << "the analyser is not built";
+  TempDir dir;
+  {
+    std::ofstream f(dir / "ladder10.crc", std::ios::binary);
+    f << "File: ladder10.crc\nV1 1 0 1 0\n";
+    for (int k = 1; k < 10; ++k)
+      f << "G" << k << " " << k << " " << k + 1 << " " << 1e-3 * k << " 0\nC" << k << " " << k + 1 << " 0 "
+        << 1e-9 * (1 + 3 * k) << " 0\n";
+    f << ".OUT 10\n.END\n";
+  }
+  const fs::path text_png = dir / "text.png", gain_png = dir / "gain.png";
+  std::string failure = analyse_and_plot(
+      dir, dir / "ladder10.crc", "png=" + text_png.string() + " 120 png=" + gain_png.string() + " 114", gain_png);
+  ASSERT_EQ(failure, "");
+  size_t longest = 0;
+  for (const std::string& line : suite::split_lines(test::read_text(dir / "ladder10.grf")))
+    longest = std::max(longest, line.size());
+  EXPECT_GT(longest, 40000u);  // the line the plotter once refused
+
+  PlotContext pc;
+  ASSERT_TRUE(read_grf(pc, dir / "ladder10.grf"));
+  EXPECT_EQ(pc.denominator_read_degree(), 9);
+  QImage text(QString::fromStdString(text_png.string()));
+  ASSERT_FALSE(text.isNull());
+  EXPECT_EQ(text.convertToFormat(QImage::Format_RGB32), expected_picture(pc, text));
+  ASSERT_TRUE(gain_plot(pc));
+  QImage gain(QString::fromStdString(gain_png.string()));
+  ASSERT_FALSE(gain.isNull());
+  EXPECT_EQ(gain.convertToFormat(QImage::Format_RGB32), expected_picture(pc, gain));
 }
 
 // Whether a process whose command line holds `text` is running.

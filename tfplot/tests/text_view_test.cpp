@@ -93,6 +93,60 @@ TEST(TextView, LinesBelowTheBitmapAreCountedNotWritten) {
   EXPECT_EQ(pc.text_scroll_range, 3);
 }
 
+// Laying out measures each piece of text once, and a repaint, a scroll or another
+// context with the same texts measures nothing but the font's probe; new texts or
+// another font lay out again.
+TEST(TextView, LayoutIsKeptUntilTheTextsOrTheFontChange) {
+  std::vector<std::string> measured;
+  int extra = 0;  // widens every piece: another font
+  auto counting = [&](const std::string& s) {
+    measured.push_back(s);
+    return static_cast<int>(s.size()) * 6 + extra;
+  };
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += " +1.0 R1 C2 -1,0 R1^2";
+  PlotContext pc;
+  pc.numerator_texts = {text, " +3 G1"};
+  pc.denominator_texts = {" +1.0 R1 C2"};
+  Picture first;
+  const int n = transfer_function_view(pc, first, counting);
+  // "(", "+ ", "R1 ", "C2 ", "- ", "R1^2 ", "+3 ", "G1 " and the probe
+  EXPECT_EQ(measured.size(), 9u);
+  std::vector<Line> lines = lines_of(first);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i + 1].y - lines[i].y == 13) {
+      EXPECT_GT(six_wide(lines[i].text), 540) << i;
+    }
+  }
+
+  measured.clear();
+  Picture again;
+  EXPECT_EQ(transfer_function_view(pc, again, counting), n);
+  EXPECT_EQ(lines_of(again), lines);
+  pc.text_scroll_position = 3;
+  Picture scrolled;
+  EXPECT_EQ(transfer_function_view(pc, scrolled, counting), n);
+  EXPECT_EQ(lines_of(scrolled)[0].text, lines[3].text);
+  PlotContext copy = pc;
+  Picture copied;
+  transfer_function_view(copy, copied, counting);
+  EXPECT_EQ(measured.size(), 3u);  // the probe, once a view
+
+  measured.clear();
+  pc.numerator_texts[1] = " +4 G1";
+  pc.text_scroll_position = 0;
+  Picture changed;
+  transfer_function_view(pc, changed, counting);
+  EXPECT_EQ(measured.size(), 9u);
+  EXPECT_EQ(lines_of(changed).size(), lines.size());
+
+  measured.clear();
+  extra = 1;
+  Picture wider;
+  transfer_function_view(pc, wider, counting);
+  EXPECT_EQ(measured.size(), 9u);
+}
+
 TEST(TextView, Scrolling) {
   PlotContext pc;
   pc.text_scroll_range = 50;

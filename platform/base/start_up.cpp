@@ -1,11 +1,11 @@
-#include "platform/base/locale.h"
+#include "platform/base/start_up.h"
 
 #include <clocale>
 #include <locale>
 
 namespace suite {
 
-void use_c_numeric_locale() {
+void start_up() {
   std::setlocale(LC_NUMERIC, "C");
   std::locale::global(std::locale(std::locale(), std::locale::classic(), std::locale::numeric));
 }
