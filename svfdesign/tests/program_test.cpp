@@ -407,6 +407,12 @@ TEST_F(Designer, SpecialPageSettingsAndDataFile) {
   EXPECT_EQ(lines[7][19], d.gainArr[1] < 0 ? '-' : ' ');
 }
 
+TEST_F(Designer, SpecialPageLineInputIsBounded) {
+  // Only seven characters are taken: 1234567 farads.
+  run("{Right}9472{Enter}12345678901n{Enter}{snap form}");
+  EXPECT_EQ(snaps.at("form").text(1, 60, 15), "C integ= 1.235M");
+}
+
 TEST_F(Designer, ZeroCapacitanceEndsTheProgram) {
   EXPECT_EQ(run("{Right}9472{Enter}0{Enter}"), 0);
   EXPECT_TRUE(last.has("Real cute buddy! I don't have to take this . I'm out of here!!"));
