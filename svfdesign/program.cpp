@@ -40,6 +40,9 @@ std::string Eng(float x, int digits) {
 class Designer : public svf::DesignScreen {
  public:
   explicit Designer(pc::Machine& m) : m_(m), b_(m.basic()), painter_(m) {}
+  ~Designer() override { m_.keyboard().trap = nullptr; }
+  Designer(const Designer&) = delete;
+  Designer& operator=(const Designer&) = delete;
 
   int Run() {
     b_.color(0, 11);
