@@ -9,6 +9,7 @@
 #include "svfdesign/screen_image.h"
 #include "svfilter/design_driver.h"
 #include "svfilter/eng_numbers.h"
+#include "svfilter/gain_analysis.h"
 #include "svfilter/recalculate.h"
 #include "svfilter/response_engine.h"
 
@@ -157,8 +158,9 @@ class Designer : public svf::DesignScreen {
         case Event::Right: CursorRight(); break;
         case Event::Exit: ExitProgram(); break;
         case Event::Help: if (d_.waitingForSpace != 1) ShowHelpGuide(); break;
-        // The plot, the component table and the printout are not part of this program yet.
-        case Event::Plot: case Event::Components: case Event::Print: break;
+        case Event::Components: if (d_.waitingForSpace != 1) ShowComponents(); break;
+        // The plot and the printout are not part of this program yet.
+        case Event::Plot: case Event::Print: break;
       }
     }
   }
@@ -572,6 +574,146 @@ class Designer : public svf::DesignScreen {
       entryText_.clear();
     }
     if (d_.entryKind != 5) svf::Recalculate(d_, *this);
+  }
+
+
+  // --- the component table (F3) -------------------------------------------------------
+  void ShowComponents() {
+    svf::GainAnalysis(d_);
+    Printout();
+    DrawMainScreen();
+    EditForm();
+    DrawPanel();
+  }
+
+  // The design's specification on rows 3 to 5 of both pages.
+  void SpecLines() {
+    const int m = d_.Slot();
+    b_.color(14, 11);
+    At(3, 1, "Response: " + d_.responseType);
+    At(3, 28, "Input Config: " + d_.topologyName);
+    At(4, 1, "Type    : " + d_.filterType);
+    std::string label;
+    if (d_.responseType == "Bandpass") label = "fcenter    :";
+    else if (d_.responseType == "Notch") label = "fnotch     :";
+    else if (d_.filterType == "Butterworth" || d_.filterType == "Bessel") label = "f-3db      :";
+    else if (d_.filterType == "InvChebyschev") label = "fstopbnd   :";
+    else label = "fcutoff    :";
+    At(3, 57, label + svf::EngText(d_.fc, 4, "") + "Hz");
+    if (Band()) {
+      At(4, 57, "Bandwidth  :" + svf::EngText(d_.bandwidth, 4, "") + "Hz");
+      At(5, 1, "Order n :" + Plain(d_.order));
+    } else {
+      At(4, 57, "Order n    :" + Plain(d_.order));
+    }
+    At(5, 57, std::string("Resistors  :") + (m == 0 ? " exact" : " nearest 1%"));
+    if (d_.filterType == "Chebyschev") At(5, 1, "Ripple  :" + Plain(d_.rippleDb) + " dB ");
+    if (d_.filterType == "InvChebyschev") At(5, 1, "Av min  :" + Plain(-d_.aminDb) + " dB");
+  }
+
+  void WaitSpaceToExit() {
+    b_.color(11, 0);
+    At(23, 30, "<Space> to exit");
+    HideCursor();
+    ReadSpace();
+  }
+
+  std::string OutputLabel() const {
+    if (d_.filterType == "InvChebyschev" || d_.responseType == "Notch") return "Aux";
+    return d_.responseType == "Lowpass" ? "Lp" : d_.responseType == "Highpass" ? "Hp" : "Bp";
+  }
+
+  void Printout() {
+    trapping_ = false;
+    const int m = d_.Slot();
+    const int pairs = svf::Index(d_.pairCount, 0, svf::kMaxSections);
+    const std::string ohm(1, char(0xEA));
+    auto res = [&](float v) { return v == 0 ? std::string(" ----") : svf::EngText(v, 4, "") + ohm; };
+    bool rfNote = false;
+    b_.color(0, 11);
+    b_.cls();
+    b_.color(11, 0);
+    At(2, 22, "***VX318 Filter Component Values***");
+    SpecLines();
+    Show("ImgSeparator", 6, 1);
+    b_.color(0, 11);
+    At(7, 1, Blanks(80));
+    At(8, 1, Blanks(80));
+    for (auto [c, t] : {std::pair{9, "Subckt"}, {20, " fo"}, {28, " Q"}, {37, "fz"}, {46, "RF1,2"}, {54, " RQ"},
+                        {64, "RG"}, {71, " R2A"}})
+      At(7, c, t);
+    for (auto [c, t] : {std::pair{8, " C ext"}, {19, "  Rp"}, {28, " Cp"}, {36, " Rz1"}, {45, " Rz2"}, {54, " Rz3 "},
+                        {61, "Ckt-gain"}})
+      At(8, c, t);
+    if (d_.qCompUsed == 1) At(8, 72, "Qcomp");
+    for (int k = 1; k <= pairs; ++k) {
+      const int r = 3 * k + 6;
+      b_.color(0, 11);
+      At(r, 1, " Sub");
+      At(r + 1, 1, " Ckt" + Plain(float(k)));
+      b_.color(15, 11);
+      At(r, 10, d_.subcktKind[std::size_t(k)]);
+      At(r, 17, svf::EngText(d_.sectionF0[m][k], 4, "") + "Hz");
+      At(r, 26, svf::EngText(d_.designQ[0][k], 4, "") + (d_.sectionQ[2][k] == 1 ? "*" : ""));
+      At(r, 34, d_.sectionFz[m][k] == 0 ? "  ----" : svf::EngText(d_.sectionFz[m][k], 4, "") + "Hz");
+      if (d_.rF12[m][k] == 0) {
+        At(r, 44, " ----");
+      } else {
+        const bool low = d_.rF12[m][k] < 2000;
+        rfNote = rfNote || low;
+        At(r, 44, res(d_.rF12[m][k]) + (low ? "**" : ""));
+      }
+      At(r, 53, res(d_.rQ[m][k]));
+      const bool noRG = d_.topologyName == "Inverting" ? d_.rG[m][k] == 0 : (d_.rG[0][k] == 50000 || d_.rG[0][k] == 0);
+      At(r, 62, noRG ? " ----" : res(d_.rG[m][k]));
+      At(r, 71, d_.r2A[0][k] == 50000 || d_.r2A[0][k] == 0 ? " ----" : res(d_.r2A[m][k]));
+      At(r + 1, 8, d_.cExt[k] == 0 ? " ----" : svf::EngText(d_.cExt[k], 3, ""));
+      At(r + 1, 17, res(d_.rP[m][k]));
+      At(r + 1, 26, d_.cP[k] == 0 ? "  ----" : svf::EngText(d_.cP[k], 4, ""));
+      At(r + 1, 35, res(d_.rZ1[m][k]));
+      At(r + 1, 44, res(d_.rZ2[m][k]));
+      At(r + 1, 53, res(d_.rZ3[m][k]));
+      At(r + 1, 62, svf::EngText(d_.sectionGain[m][k], 4, ""));
+      if (d_.sectionQ[2][k] == 1) At(r + 1, 71, svf::EngText(d_.sectionQ[m][k], 4, ""));
+    }
+    const int footer = 3 * pairs - 3 + (pairs == 5 ? 11 : 13);
+    b_.color(14, 11);
+    if (d_.qCompUsed == 1) At(footer, 3, "* Q compensation used");
+    At(footer, 49, "Gain, Max Vin:" + svf::EngText(d_.passGain, 3, "") + "V/V ," +
+                       svf::EngText(d_.peakGain > 0 ? 10 / d_.peakGain : 0, 3, "") + "V");
+    WaitSpaceToExit();
+
+    // The block diagram.
+    b_.color(0, 11);
+    b_.cls();
+    b_.color(11, 0);
+    At(2, 26, "VX318 Filter Block Diagram");
+    SpecLines();
+    Show("ImgSeparator", 6, 1);
+    Show("ImgVin", 10, 2);
+    int c = 7;
+    for (int k = 1; k <= pairs; ++k) {
+      c = 7 + 13 * (k - 1);
+      b_.color(0, 11);
+      At(8, c, "   Subckt" + Plain(float(k)));
+      Show("ImgSectionBox", 10, c);
+      b_.color(0, 15);
+      if (!(k == 1 && d_.parity == "ODD")) At(10, c + 9, OutputLabel());
+      At(11, c + 9, "out");
+      At(11, c + 1, "in");
+      At(12, c + 5, d_.subcktKind[std::size_t(k)]);
+    }
+    Show("ImgVout", 10, c + 13);
+    Show("ImgBuildNote", 16, 4);
+    if (rfNote) {
+      b_.color(15, 11);
+      At(20, 1, "** RF1,2 load Highpass and Bandpass outputs. Max load current (including");
+      At(21, 1, "   C dv/dt current thru integrator amplifiers) should not exceed 10 ma.");
+    }
+    WaitSpaceToExit();
+    b_.color(0, 11);
+    b_.cls();
+    trapping_ = true;
   }
 
   // --- the special page ------------------------------------------------------------

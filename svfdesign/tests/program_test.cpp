@@ -426,6 +426,76 @@ TEST_F(Designer, FailedDataFileWriteIsReportedAndTheOldFileStays) {
   EXPECT_TRUE(snaps.at("form").has(" VX318 FILTER DESIGN GUIDE"));
 }
 
+TEST_F(Designer, ComponentTableAndBlockDiagram) {
+  // The default design with exact resistors, then as built with 1% resistors.
+  run("{Right}{Down}{Down}{Down}{Enter}{F3}{snap exact}{Space}{snap diagram}{Space}{snap back}{Enter}{F3}{snap std}");
+  const Snap& e = snaps.at("exact");
+  EXPECT_EQ(e.text(2, 22, 35), "***VX318 Filter Component Values***");
+  EXPECT_EQ(e.attr(2, 22), 0x0B);
+  EXPECT_EQ(e.text(3, 1, 17), "Response: Lowpass");
+  EXPECT_EQ(e.text(3, 57, 21), "f-3db      : 1.000kHz");
+  EXPECT_EQ(e.text(4, 57, 15), "Order n    : 2 ");
+  EXPECT_EQ(e.text(5, 57, 18), "Resistors  : exact");
+  EXPECT_EQ(e.attr(3, 1), 0x3E);
+  EXPECT_EQ(e.text(6, 1, 3), "\xCD\xCD\xCD");
+  EXPECT_EQ(e.text(7, 9, 6), "Subckt");
+  EXPECT_EQ(e.text(8, 61, 8), "Ckt-gain");
+  EXPECT_EQ(e.text(8, 72, 5), "     ");  // no Q compensation column
+  EXPECT_EQ(e.text(9, 1, 4), " Sub");
+  EXPECT_EQ(e.text(9, 10, 3), "PP3");
+  EXPECT_EQ(e.attr(9, 10), 0x3F);
+  EXPECT_EQ(e.text(9, 17, 9), " 1.000kHz");
+  EXPECT_EQ(e.text(9, 44, 8), " 159.2k\xEA");
+  EXPECT_EQ(e.text(9, 53, 8), " 44.59k\xEA");
+  EXPECT_EQ(e.text(9, 71, 5), " ----");
+  EXPECT_EQ(e.text(10, 1, 6), " Ckt 1");
+  EXPECT_EQ(e.text(10, 62, 6), " 1.000");
+  EXPECT_EQ(e.text(13, 49, 14), "Gain, Max Vin:");
+  EXPECT_EQ(e.text(23, 30, 15), "<Space> to exit");
+  const Snap& d = snaps.at("diagram");
+  EXPECT_EQ(d.text(2, 26, 26), "VX318 Filter Block Diagram");
+  EXPECT_EQ(d.text(8, 7, 12), "   Subckt 1 ");
+  EXPECT_EQ(d.text(10, 16, 2), "Lp");
+  EXPECT_EQ(d.attr(10, 16), 0x70);
+  EXPECT_EQ(d.text(11, 8, 2), "in");
+  EXPECT_EQ(d.text(11, 16, 3), "out");
+  EXPECT_EQ(d.text(12, 12, 3), "PP3");
+  EXPECT_EQ(d.text(12, 2, 5), "VIN \xFE");
+  EXPECT_EQ(d.text(12, 20, 5), "\xFEVOUT");
+  EXPECT_TRUE(d.has("Build this filter by connecting filter subcircuits in order as shown"));
+  EXPECT_TRUE(snaps.at("back").has(" VX318 FILTER DESIGN GUIDE"));
+  EXPECT_EQ(snaps.at("std").text(9, 44, 8), " 158.0k\xEA");
+  EXPECT_EQ(snaps.at("std").text(5, 57, 23), "Resistors  : nearest 1%");
+}
+
+TEST_F(Designer, ComponentTableOfBandAndOddDesigns) {
+  // A fourth-order band-pass: two sections, the footer on row 16, "Bp" outputs.
+  run("{Enter}{Enter}{Right}4{Enter}{F3}{snap bp}{Space}{snap bpd}{Space}");
+  run("{Enter}{Enter}{Enter}{Right}4{Enter}{F3}{snap notch}{Space}{snap notchd}{Space}");
+  run("{Right}3{Enter}{F3}{snap odd}{Space}{snap oddd}{Space}");
+  const Snap& bp = snaps.at("bp");
+  EXPECT_EQ(bp.text(3, 57, 21), "fcenter    : 1.000kHz");
+  EXPECT_EQ(bp.text(4, 57, 21), "Bandwidth  : 1.000kHz");
+  EXPECT_EQ(bp.text(5, 1, 11), "Order n : 4");
+  EXPECT_EQ(bp.text(12, 1, 4), " Sub");
+  EXPECT_EQ(bp.text(13, 1, 6), " Ckt 2");
+  EXPECT_EQ(bp.text(16, 49, 14), "Gain, Max Vin:");
+  EXPECT_EQ(snaps.at("bpd").text(10, 16, 2), "Bp");
+  EXPECT_EQ(snaps.at("bpd").text(10, 29, 2), "Bp");
+  EXPECT_EQ(snaps.at("bpd").text(8, 20, 12), "   Subckt 2 ");
+  EXPECT_EQ(snaps.at("bpd").text(12, 33, 5), "\xFEVOUT");
+  EXPECT_EQ(snaps.at("notch").text(3, 57, 12), "fnotch     :");
+  EXPECT_EQ(snaps.at("notchd").text(10, 16, 3), "Aux");
+  // A third-order low-pass: the real pole first, with no output label.
+  const Snap& odd = snaps.at("odd");
+  EXPECT_EQ(odd.text(4, 57, 15), "Order n    : 3 ");
+  EXPECT_EQ(odd.text(9, 44, 5), " ----");
+  EXPECT_NE(odd.text(10, 17, 5), " ----");  // Rp
+  EXPECT_NE(odd.text(10, 26, 6), "  ----");  // Cp
+  EXPECT_EQ(snaps.at("oddd").text(10, 16, 3), "   ");
+  EXPECT_EQ(snaps.at("oddd").text(10, 29, 2), "Lp");
+}
+
 TEST(DataFile, BandHeaderLayout) {
   svf::DesignRecord d;
   d.responseType = "Notch";
