@@ -24,7 +24,7 @@ GainAnalysisResult GainAnalysis(DesignRecord& d) {
   for (int k = 1; k <= pairs; ++k)
     if (d.sectionF0[s][k] != tf.back()) tf.push_back(d.sectionF0[s][k]);
   for (int k = 1; k <= pairs && tf.size() <= kMaxTests; ++k) {
-    const float q = d.sectionQ[s][k];
+    const float q = d.designQ[0][k];
     if (!(q > 0.70711f)) continue;
     const float dd = std::sqrt(1 - 0.5f / (q * q));
     tf.push_back(d.sectionF0[s][k] * dd);

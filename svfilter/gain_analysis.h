@@ -16,7 +16,8 @@ struct GainAnalysisResult {
 };
 
 // Writes peakGain, passGain and, for the low-pass, high-pass and band-pass outputs,
-// sectionGain of the slot in use.  Peaks are placed with each section's Q as built.
+// sectionGain of the slot in use.  The peaks come from each section's design Q (the
+// exact-resistor value, which every section has), placed at its pole as built.
 GainAnalysisResult GainAnalysis(DesignRecord& d);
 
 }  // namespace svf

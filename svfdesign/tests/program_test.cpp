@@ -311,10 +311,11 @@ TEST_F(Designer, RulesAndDesignFailuresGiveTheirMessages) {
 }
 
 TEST_F(Designer, BoundKeysWaitDuringAMessageExceptF1) {
-  // During the ripple message, arrows and F5 do nothing; Space goes on.
-  run("{Down}{Down}{Down}{Enter}{Down}15{Enter}{Down}{F5}{Up}{snap msg}{Space}{snap after}");
+  // During the ripple message, arrows, F3 and F5 do nothing; Space goes on.
+  run("{Down}{Down}{Down}{Enter}{Down}15{Enter}{Down}{F5}{F3}{Up}{snap msg}{Space}{snap after}");
   EXPECT_TRUE(snaps.at("msg").has("Max ripple = 10 dB, min ripple = .01 dB"));
   EXPECT_FALSE(snaps.at("msg").has("Help Guide"));
+  EXPECT_FALSE(snaps.at("after").has("Component Values***"));
   EXPECT_EQ(snaps.at("after").text(11, 5, 1), "\x10");
   // F1 leaves from inside the wait.
   EXPECT_EQ(run("{Down}{Down}{Down}{Enter}{Down}15{Enter}{F1}{snap exit}{Space}"), 0);
