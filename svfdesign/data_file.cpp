@@ -1,5 +1,7 @@
 #include "svfdesign/data_file.h"
 
+#include "svfdesign/print_lines.h"
+
 #include <algorithm>
 
 #include "platform/pc/basic_number.h"
@@ -9,25 +11,6 @@ namespace svfdesign {
 
 namespace {
 
-// Lines as PRINT # builds them: TAB(n) pads to column n, or starts a new line first
-// when the line is already past it.
-class Lines {
- public:
-  void put(const std::string& s) { line_ += s; }
-  void tab(int column) {
-    if (int(line_.size()) + 1 > column) end();
-    line_.append(std::size_t(column - 1) - line_.size(), ' ');
-  }
-  void end() {
-    text_ += line_ + "\r\n";
-    line_.clear();
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string line_, text_;
-};
-
 // A number printed alone: its STR$ text and a blank.
 std::string Num(float x) { return pc::basic::str(x) + " "; }
 
@@ -36,7 +19,7 @@ std::string Tolerance(const svf::DesignRecord& d) { return d.resistorMode == 0 ?
 }  // namespace
 
 std::string DataFileText(const svf::DesignRecord& d) {
-  Lines f;
+  PrintLines f;
   const bool band = d.responseType == "Bandpass" || d.responseType == "Notch";
   f.end();
   f.tab(30);

@@ -6,6 +6,7 @@
 
 #include "platform/pc/basic_number.h"
 #include "svfdesign/data_file.h"
+#include "svfdesign/hardcopy.h"
 #include "svfdesign/screen_image.h"
 #include "svfilter/design_driver.h"
 #include "svfilter/eng_numbers.h"
@@ -159,8 +160,9 @@ class Designer : public svf::DesignScreen {
         case Event::Exit: ExitProgram(); break;
         case Event::Help: if (d_.waitingForSpace != 1) ShowHelpGuide(); break;
         case Event::Components: if (d_.waitingForSpace != 1) ShowComponents(); break;
-        // The plot and the printout are not part of this program yet.
-        case Event::Plot: case Event::Print: break;
+        case Event::Print: if (d_.waitingForSpace != 1) PrintComponents(); break;
+        // The plot is not part of this program yet.
+        case Event::Plot: break;
       }
     }
   }
@@ -713,6 +715,38 @@ class Designer : public svf::DesignScreen {
     WaitSpaceToExit();
     b_.color(0, 11);
     b_.cls();
+    trapping_ = true;
+  }
+
+
+  // --- the printout (F4) ------------------------------------------------------------------
+  void PrintComponents() {
+    trapping_ = false;
+    b_.color(11, 0);
+    At(23, 1, Blanks(80));
+    At(23, 23, "(gathering data for printout)");
+    HideCursor();
+    svf::GainAnalysis(d_);
+    b_.color(0, 11);
+    b_.cls();
+    // Line by line, as PRINT sent them; a printer that fails stops the listing there.
+    const std::string text = HardcopyText(d_);
+    bool failed = false;
+    for (std::size_t p = 0; p < text.size() && !failed;) {
+      const std::size_t e = std::min(text.find("\r\n", p) + 2, text.size());
+      failed = !m_.printer().write(std::string_view(text).substr(p, e - p));
+      p = e;
+    }
+    m_.printer().close();
+    if (failed) {
+      Show("ImgMsgPrinter", 1, 1);
+      ReadSpace();
+    }
+    b_.color(0, 11);
+    b_.cls();
+    DrawMainScreen();
+    EditForm();
+    DrawPanel();
     trapping_ = true;
   }
 

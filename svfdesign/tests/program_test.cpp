@@ -58,8 +58,8 @@ class Designer : public ::testing::Test {
     fs::remove_all(dir_);
   }
   // Runs the program with the keys after the two title pages and the help guide.
-  int run(const std::string& script, bool skipStart = true) {
-    pc::Machine m(pc::Config{}, pc::Clock(pc::Clock::Kind::Virtual));
+  int run(const std::string& script, bool skipStart = true, pc::Config config = {}) {
+    pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
     host::HeadlessHost h((skipStart ? std::string("{Space}{Space}{Space}") : std::string()) + script);
     h.on_snap = [&](pc::Machine& mm, const std::string& name) { snaps[name] = Take(mm); };
     m.set_host(&h);
@@ -495,6 +495,56 @@ TEST_F(Designer, ComponentTableOfBandAndOddDesigns) {
   EXPECT_NE(odd.text(10, 26, 6), "  ----");  // Cp
   EXPECT_EQ(snaps.at("oddd").text(10, 16, 3), "   ");
   EXPECT_EQ(snaps.at("oddd").text(10, 29, 2), "Lp");
+}
+
+TEST_F(Designer, PrintoutGoesToThePrinter) {
+  pc::Config c;
+  c.lpt1 = (dir_ / "lpt1.txt").string();
+  run("{F4}{snap after}", true, c);
+  EXPECT_TRUE(snaps.at("after").has(" VX318 FILTER DESIGN GUIDE"));
+  std::ifstream in(dir_ / "lpt1.txt", std::ios::binary);
+  std::string t((std::istreambuf_iterator<char>(in)), {});
+  const std::string expected =
+      "\r\n" + std::string(21, ' ') + "    VX318 Filter Component Values    \r\n\r\n"
+      "Response: Lowpass            Topology: Inverting        f-3dB      : 1.000kHz\r\n"
+      "Type    : Butterworth" + std::string(35, ' ') + "Order n    : 2 \r\n" +
+      std::string(56, ' ') + "Resistors  : nearest 1%\r\n" +
+      "    " + std::string(72, '_') + " \r\n \r\n"
+      "        Subckt     fo      Q       fz       RF1,2     RQ       RG      R2A\r\n"
+      "        C ext      Rp      Cp      Rz1      Rz2       Rz3   Ckt-gain\r\n" +
+      "    " + std::string(72, '_') + " \r\n\r\n"
+      "Sub     PP3     1.007kHz 707.1m    ----    158.0k    44.20k   50.00k   ----\r\n"
+      "Ckt 1  ----      ----     ----     ----     ----     ----     1.000\r\n" +
+      "    " + std::string(72, '_') + " \r\n\r\n" +
+      std::string(29, ' ') + "Filter Block Diagram\r\n \r\n"
+      "        Subckt 1  \r\n          ___ \r\n         |   |Lp \r\n      In |   |Out \r\n"
+      "VIN O----|PP3|----O VOUT \r\n         |   | \r\n         |___| \r\n \r\n \r\n"
+      " Build this filter by connecting filter subcircuits in order as shown\r\n"
+      " in the 'Filter Block Diagram' above. See Application Bulletin TN-612 for\r\n"
+      " detailed schematics of subcircuits. When no value is shown for a component\r\n"
+      " in the 'Filter Component Values' table, omit the component.\r\n \r\n" +
+      "   " + std::string(72, '_') + " \r\n \r\n"
+      "Passband gain : 1.00 V/V (0 dB)\r\nMax Input     : 10.00 V (Vs=+-15V)\r\n\f\r\n";
+  EXPECT_EQ(t, expected);
+}
+
+TEST_F(Designer, PrintoutOfAnOddDesignAndAnOffLinePrinter) {
+  pc::Config c;
+  c.lpt1 = (dir_ / "lpt1.txt").string();
+  run("{Right}5{Enter}{F4}", true, c);
+  std::ifstream in(dir_ / "lpt1.txt", std::ios::binary);
+  std::string t((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(t.find("Real pole     :"), std::string::npos);
+  EXPECT_NE(t.find("Ckt 3"), std::string::npos);
+  EXPECT_NE(t.find("VIN O----|LP |--- ----|PP3|--- ----|PP3|----O VOUT "), std::string::npos);
+  EXPECT_NE(t.find("         |   |    "), std::string::npos);  // no output label on the real pole
+  pc::Config off;
+  off.lpt1_fails = true;
+  run("{Right}{Down}{Down}500{Enter}{F4}{snap err}{Space}{snap after}", true, off);
+  EXPECT_TRUE(snaps.at("err").has("Printer error - Check printer & connections."));
+  EXPECT_EQ(snaps.at("err").attr(12, 40), 0x1F);
+  // Nothing is lost: the form comes back with the design as it was.
+  EXPECT_EQ(snaps.at("after").text(9, 55, 16), "\xFE" "Freq = 500.0 Hz");
 }
 
 TEST(DataFile, BandHeaderLayout) {
