@@ -7,6 +7,7 @@
 #include "platform/pc/basic_number.h"
 #include "svfdesign/data_file.h"
 #include "svfdesign/hardcopy.h"
+#include "svfdesign/plot.h"
 #include "svfdesign/screen_image.h"
 #include "svfilter/design_driver.h"
 #include "svfilter/eng_numbers.h"
@@ -161,8 +162,7 @@ class Designer : public svf::DesignScreen {
         case Event::Help: if (d_.waitingForSpace != 1) ShowHelpGuide(); break;
         case Event::Components: if (d_.waitingForSpace != 1) ShowComponents(); break;
         case Event::Print: if (d_.waitingForSpace != 1) PrintComponents(); break;
-        // The plot is not part of this program yet.
-        case Event::Plot: break;
+        case Event::Plot: if (d_.waitingForSpace != 1) PlotResponse(); break;
       }
     }
   }
@@ -750,6 +750,29 @@ class Designer : public svf::DesignScreen {
     trapping_ = true;
   }
 
+
+  // --- the response plot (F2) -----------------------------------------------------------
+  void PlotResponse() {
+    b_.color(0, 11);
+    HideCursor();
+    const float gain1 = d_.gainArr[1], phase1 = d_.phaseArr[1];
+    d_.respMode = "frequencysweep";
+    svf::EvalResponse(d_, *this);
+    trapping_ = false;
+    if (!EgaPlot(m_, d_, plot_) && !CgaPlot(m_, d_)) {
+      Show("ImgMsgNoGraphics", 1, 1);
+      ReadSpace();
+    }
+    d_.gainArr[1] = gain1;
+    d_.phaseArr[1] = phase1;
+    b_.color(0, 11);
+    b_.cls();
+    DrawMainScreen();
+    EditForm();
+    DrawPanel();
+    trapping_ = true;
+  }
+
   // --- the special page ------------------------------------------------------------
   std::string LineInput() { return m_.read_line(kMaxEntry); }
 
@@ -830,6 +853,7 @@ class Designer : public svf::DesignScreen {
   int entryRow_ = 0, entryCol_ = 0, entryLen_ = 0;
   std::string entryText_;
   bool edgeFh_ = false;  // band-edge entry: the entry is on fh
+  PlotMemory plot_;
 };
 
 void Designer::EditForm() {
