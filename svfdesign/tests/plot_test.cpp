@@ -139,6 +139,13 @@ TEST(Plot, CgaGraphAndNoGraphics) {
   EXPECT_GT(curve, 150);
   EXPECT_TRUE(s.at("form").has(" VX318 FILTER DESIGN GUIDE"));
 
+  pc::Config ega;
+  ega.adapter = pc::Adapter::Ega;
+  auto e = RunScript("{F2}{snap ega}{Space}", ega);
+  ASSERT_EQ(e.at("ega").pixels.width, 640);
+  ASSERT_EQ(e.at("ega").pixels.height, 350);
+  EXPECT_TRUE(e.at("ega").column_has(PixelX(100), PixelY(0) - 2, PixelY(0) + 2, 12));
+
   pc::Config mda;
   mda.adapter = pc::Adapter::Mda;
   auto n = RunScript("{F2}{snap msg}{Space}{snap form}", mda);

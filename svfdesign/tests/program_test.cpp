@@ -126,6 +126,12 @@ TEST_F(Designer, DefaultDesignOnTheForm) {
   EXPECT_TRUE(s.text(16, 1, 80).find("There are four possible filter responses to choose from.") != std::string::npos);
 }
 
+TEST_F(Designer, ExactResistorsChangeGainAndPhase) {
+  run("{Right}{Down}{Down}{Down}{Enter}{snap exact}");
+  EXPECT_EQ(snaps.at("exact").text(10, 55, 15), " Gain =-12.3 dB");
+  EXPECT_EQ(snaps.at("exact").text(11, 55, 16), " Phase=-316.69 \xF8");
+}
+
 TEST_F(Designer, StartShowsTheNoticeTitleAndGuideAndExitsWithZero) {
   EXPECT_EQ(run("{snap notice}x{Enter}{snap notice2}{Space}{snap title}{F3}{Space}{snap guide}{Space}{snap form}"
                 "{F1}{snap exit}{Space}", false), 0);
