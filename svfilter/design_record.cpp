@@ -33,7 +33,6 @@ void SetDefaults(DesignRecord& d) {
   d.topologyMode = fresh.topologyMode;
   d.topologyName = fresh.topologyName;
   d.topologyAB = fresh.topologyAB;
-  d.topologyOverride = fresh.topologyOverride;
   d.subcktKind = fresh.subcktKind;
   d.cInt = fresh.cInt;
   d.cIntShown = 0;

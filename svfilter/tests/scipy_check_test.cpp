@@ -12,6 +12,7 @@
 
 #include "platform/testing/python.h"
 #include "platform/testing/temp_dir.h"
+#include "svfilter/gain_analysis.h"
 #include "svfilter/response_engine.h"
 #include "svfilter/tests/design_fixture.h"
 
@@ -139,6 +140,81 @@ TEST_F(ScipyCheck, SectionsAndSweepsMatchScipy) {
   std::cout << r.out;
   EXPECT_EQ(r.status, 0) << r.out << "(Debian's python3-scipy is needed)";
   EXPECT_NE(r.out.find("CHECKED " + std::to_string(2 * designs)), std::string::npos) << r.out;
+}
+
+
+// The largest gain of any section output and the pass-band gain of every design the
+// form admits, recomputed by scipy from the sections' output polynomials.
+TEST_F(ScipyCheck, GainAnalysisMatchesScipy) {
+  std::ofstream cases(dir / "gains.txt");
+  cases.precision(9);
+  int designs = 0;
+  for (const DesignCase& s : AllDesigns()) {
+    for (float mode : {0.0f, 1.0f}) {
+      svf::DesignRecord d = Build(s);
+      d.resistorMode = mode;
+      svf::RunDesign(d);
+      const svf::GainAnalysisResult g = svf::GainAnalysis(d);
+      const int slot = d.Slot();
+      const int n = static_cast<int>(d.pairCount);
+      cases << Name(s) << "/m" << mode << " " << g.mainOutput << " " << g.testFreq.size() - 1;
+      for (std::size_t j = 1; j < g.testFreq.size(); ++j) cases << " " << g.testFreq[j];
+      cases << " " << d.peakGain << " " << d.passGain << " " << n;
+      const bool zero = d.responseType == "Notch" || d.filterType == "InvChebyschev";
+      for (int k = 1; k <= n; ++k) {
+        const bool real = k == 1 && d.sectionQ[0][1] == 0.5f;
+        cases << " " << real << " " << d.sectionGain[slot][k];
+        for (int m = 1; m <= 4; ++m) {
+          svf::SectionCoeffs c;
+          bool used = true;
+          if (real) {
+            used = m == g.mainOutput;
+            c = d.responseType == "Highpass" ? svf::RealPoleHighpassCoeffs(d) : svf::RealPoleLowpassCoeffs(d);
+          } else if (m == 1) c = svf::LowpassCoeffs(d, slot, k);
+          else if (m == 2) c = svf::HighpassCoeffs(d, slot, k);
+          else if (m == 3) c = svf::BandpassCoeffs(d, slot, k);
+          else if (zero) c = svf::ZeroFormCoeffs(d, slot, k);
+          else used = false;
+          cases << " " << used << " " << c.a0 << " " << c.a1 << " " << c.a2 << " " << c.b0 << " " << c.b1 << " " << c.b2;
+        }
+      }
+      cases << "\n";
+      ++designs;
+      EXPECT_GT(d.peakGain, 0) << Name(s);
+    }
+  }
+  cases.close();
+  auto scipy = suite::testing::python_command(
+      {std::string(SUITE_SOURCE) + "/svfilter/tests/gain_check.py", (dir / "gains.txt").string()});
+  scipy.merge_output = true;
+  const auto r = suite::testing::run(scipy);
+  std::cout << r.out.substr(0, 4000);
+  EXPECT_EQ(r.status, 0) << r.out.substr(0, 4000) << "(Debian's python3-scipy is needed)";
+  EXPECT_NE(r.out.find("CHECKED " + std::to_string(designs)), std::string::npos) << r.out.substr(0, 2000);
+}
+
+// Test frequencies: the ends, the design frequency, each pole once, and the peaks of
+// sections whose design Q is above 0.70711.
+TEST(GainAnalysis, TestFrequenciesAndTheDefaultDesign) {
+  svf::DesignRecord d;
+  svf::RunDesign(d);
+  auto g = svf::GainAnalysis(d);
+  EXPECT_EQ(g.mainOutput, 1);
+  ASSERT_EQ(g.testFreq.size(), 5u);  // 0, 200k, fc, f0; Q 0.7071 adds no peak
+  EXPECT_EQ(g.testFreq[1], 0);
+  EXPECT_EQ(g.testFreq[2], 200000);
+  EXPECT_EQ(g.testFreq[3], 1000);
+  EXPECT_NEAR(d.peakGain, 1, 0.01);
+  EXPECT_NEAR(d.passGain, 1, 0.01);
+  svf::DesignRecord hp = svftest::Design("Highpass", "Chebyschev", 4, 1000, 1000, 0);
+  svf::RunDesign(hp);
+  g = svf::GainAnalysis(hp);
+  EXPECT_EQ(g.mainOutput, 2);
+  // Two sections, each pole once, then each section with Q > 0.70711 adds f0 d and f0 / d.
+  std::size_t peaks = 0;
+  for (int k = 1; k <= 2; ++k) peaks += hp.designQ[0][k] > 0.70711f ? 2 : 0;
+  EXPECT_GT(peaks, 0u);
+  EXPECT_EQ(g.testFreq.size(), 4u + 2u + peaks);
 }
 
 }  // namespace
