@@ -217,11 +217,11 @@ struct Screen {
         value(3, 7, "Va0 = ", sv[0], " V(rms)");
         value(3, 8, "Va1 = ", sv[1], " V(rms)");
         value(3, 9, "Va2 = ", sv[2], " V(rms)");
-        value(42, 6, "Z0 = ", rec.z0, " Ohms");
-        value(42, 7, "Z1 = ", rec.z1, " Ohms");
-        value(42, 8, "Z2 = ", rec.z2, " Ohms");
-        value(42, 9, "Zn = ", rec.zn, " Ohms");
-        sequence_sets(11, sc, 'I');
+        value(42, 7, "Z0 = ", rec.z0, " Ohms");
+        value(42, 8, "Z1 = ", rec.z1, " Ohms");
+        value(42, 9, "Z2 = ", rec.z2, " Ohms");
+        value(42, 10, "Zn = ", rec.zn, " Ohms");
+        sequence_sets(12, sc, 'I');
         break;
       case 'I':
         title(1, "PHASE CURRENTS");
@@ -270,7 +270,7 @@ struct Screen {
       std::snprintf(buf, sizeof buf, "(unless specified, values are per-unit on 1%c base)", kPhi);
     else
       std::snprintf(buf, sizeof buf, "   (all units are VA, KVA, or MVA as applicable)");
-    put(40, 4, c.text, buf);
+    put(3, 5, c.text, buf);
     double k = power_factor_k(r);
     Phasors sq, ph;
     for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,8 @@
 #include "host/headless_host.h"
 #include "machines/case_file.h"
 #include "machines/program.h"
+#include "machines/result_screens.h"
+#include "conlib/build_config.h"
 #include "platform/pc/conio.h"
 
 namespace machines {
@@ -314,6 +316,16 @@ TEST_F(Rotavis, CurvesNotYet) {
                                           "{await number of poles}{Enter}{Enter}{await Starting PER UNIT SLIP}{Enter}{Enter}{Enter}"
                                           "{await Curves versus slip are not available yet}{Esc}{await Display Options}{Esc}{await Page}q{await MAIN MENU}q"),
             0);
+}
+
+TEST(FitNumber, KeepsTheWidthWithFewerDecimals) {
+  // A 2400 V machine's phase voltage and its negative keep their digits in 9 columns.
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{1385.6, "1385.600"}, {-1385.6, "-1385.600"}, {9999.9999, "10000.00"}, {-12345.6, "-12345.60"}, {0.5, "0.5000"}};
+  conlib::set_build(conlib::Build::rotavis);
+  for (const Case& c : cases) EXPECT_EQ(fit_number(c.v, 9, 4), c.text) << c.v;
 }
 
 // ---- the editor ----
