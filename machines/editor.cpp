@@ -342,8 +342,8 @@ class Editor {
         texts[std::size_t(i)] = conlib::mkstr(w.v[i - 1], kFields[i].width, kFields[i].decimals);
       std::fill(entered, entered + 9, true);
     } else {
-      int e = enter_impedances(1, r);
-      if (e == 81 || e == 17) return 17;
+      // Ctrl-Q in a new record's impedance form leaves its impedances at 0 and goes on.
+      if (enter_impedances(1, r) == 81) return 17;
     }
     display_screen(texts, mode, r);
     int f = 0;
