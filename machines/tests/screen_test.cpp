@@ -1,6 +1,8 @@
 // rotavis on the headless PC: command line, title, menus, case file loading, the paged case list, the Display Options questions, the case editor and the calculation screens.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -328,6 +330,28 @@ TEST(FitNumber, KeepsTheWidthWithFewerDecimals) {
   for (const Case& c : cases) EXPECT_EQ(fit_number(c.v, 9, 4), c.text) << c.v;
 }
 
+TEST_F(Rotavis, SynchronousOperatingPoint) {
+  // E = |V1|: the power limits lie symmetric about -k E^2 cos(thetaz) / |Z1|; a power
+  // outside them rings the bell.
+  EXPECT_EQ(run(open_file("SYNC.DAT") + "{await Page}{Enter}{await Display Options}3{await Modify terminal}{Enter}{await Modify machine}{Enter}"
+                                        "{await number of poles}4{Enter}{Enter}{await internal voltage}{Enter}{await Between}{snap lim}"
+                                        "1e9{Enter}-20000{Enter}{await one line descriptor}{Enter}{await SUMMARY}B{snap b}" + quit),
+            0);
+  EXPECT_EQ(beeps, 1);
+  const Snap& l = snaps.at("lim");
+  std::string between = l.after("(Between ", 60);
+  double pmin = std::atof(between.c_str());
+  double pmax = std::atof(between.substr(between.find(" and ") + 5).c_str());
+  double e = 277.1281, k = 3, z = std::hypot(0.02, 1.2), cz = 0.02 / z;
+  EXPECT_NEAR((pmin + pmax) / 2, -k * e * e * cz / z, 1.0);  // the limits show 3 digits after the point of an engineering mantissa
+  EXPECT_NEAR(pmax - pmin, 2 * k * e * e / z, 2.0);
+  EXPECT_NE(between.find(" W, KW, or MW as applicable)"), std::string::npos);
+  const Snap& b = snaps.at("b");
+  EXPECT_TRUE(b.has("BUS AND SYNCHRONOUS MACHINE COMPLEX POWER"));
+  EXPECT_TRUE(b.has("Torque Angle = "));
+  EXPECT_NE(b.after("Pout = ", 16).find("-20.0000E+003"), std::string::npos) << b.after("Pout = ", 16);
+}
+
 // ---- the editor ----
 
 const std::string to_editor = "{await Press Any Key}x{await MAIN MENU}e{await EDIT DATA MENU}";
@@ -371,6 +395,19 @@ TEST_F(Rotavis, CreateAddAndSave) {
   EXPECT_DOUBLE_EQ(r.records[1].z1.x, 1);
   EXPECT_DOUBLE_EQ(r.records[1].delay, 10);
   EXPECT_FALSE(fs::exists(dir_ / "TEMP.$$$"));
+}
+
+TEST_F(Rotavis, SaveAndAddMoreTwice) {
+  auto one = [](const std::string& d) { return "{await Will you be entering}i{await Description:}" + record_fields(d) +
+                                                "{await Change graphics}{Enter}{await ReEdit}{Enter}{await Will you be entering}q{await additions}"; };
+  EXPECT_EQ(run(to_editor + "c{await Enter filename}ADD.DAT{Enter}" + one("First") + "r" + one("Second") + "r" + one("Third") +
+                "{snap menu}s{await EDIT DATA MENU}r{await MAIN MENU}q"),
+            0);
+  EXPECT_TRUE(snaps.at("menu").has("Save data file with   1 additions"));
+  CaseRead r = read_case_file(file("ADD.DAT"));
+  ASSERT_EQ(r.records.size(), 3u) << r.message;
+  EXPECT_EQ(r.records[0].description, "First");
+  EXPECT_EQ(r.records[2].description, "Third");
 }
 
 TEST_F(Rotavis, FieldRangesRingTheBell) {
