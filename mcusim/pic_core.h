@@ -118,6 +118,9 @@ class PicCore {
   int FNOP = 0;
   int ILen = 0;
   bool RTD1 = false, RTD2 = false, WTD1 = false, WTD2 = false;
+  // A write to TMR0 holds the timer for the two cycles after it: the requests of the
+  // writing cycle and the next one are dropped.
+  bool RTHold = false;
 
   // ---- register file
   uint32_t read_sys_reg(int file_addr);
@@ -233,6 +236,7 @@ class PicCore {
   // redraws every register, forced, when the run stops.
   bool track_ = true;
   bool int_pending_ = false;
+  bool pc_written_ = false;  // an instruction wrote PCL: it takes a second cycle
   std::vector<PicReg*> dirty_;  // registers whose `chng` is set
 
   // Each program word is decoded once.  An entry holds the fields without the bank

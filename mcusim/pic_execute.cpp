@@ -141,6 +141,10 @@ void PicCore::Prescale() {
   if (WTD2) [[unlikely]] carry_out_requests();
   RTD2 = RTD1;
   RTD1 = false;
+  if (RTHold) [[unlikely]] {
+    RTHold = false;
+    RTD2 = false;
+  }
   WTD2 = WTD1;
   WTD1 = false;
 }
@@ -212,6 +216,7 @@ void PicCore::ExeInst(const Tcode& t) {
   };
   uint32_t v = 0, r = 0;
   int i = -1;  // the plain register of the operand, see `operand`
+  pc_written_ = false;
   switch (t.INST) {
     case I_OPTION:
       OPT[opt::OPTION].value = W;
@@ -459,6 +464,10 @@ void PicCore::ExeInst(const Tcode& t) {
     default:  // NOP and words that are no instruction of the set
       AOP = 12;
       break;
+  }
+  // A write to PCL flushes the fetched word like a GOTO (a skip already took the cycle).
+  if (pc_written_) [[unlikely]] {
+    if (!FNOP) second_cycle();
   }
 }
 

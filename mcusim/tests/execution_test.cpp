@@ -2,6 +2,8 @@
 // prescaler, timer and watchdog, interrupts, and what the display is told.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "mcusim/pic_core.h"
 
 using namespace mcusim;
@@ -411,6 +413,77 @@ TEST(Decoder, TextsAndFields) {
   c.STATUS() |= 0x20;
   EXPECT_EQ(c.TransInst(0x0085).f, 0x85);
   EXPECT_STREQ(c.TransInst(0x0085).TxtStr.data(), "MOVWF  f133");
+}
+
+}  // namespace
+
+namespace {
+
+// Each program runs stepping (time scale 1) and in the quiet run (1000).
+constexpr int kScales[] = {1, 1000};
+
+TEST(Eeprom, WriteCompletesAndClearsWr) {
+  for (int scale : kScales) {
+    Machine m(84);
+    m.c.set_TScale(scale);
+    m.c.RGS[addr::EEADR]->value = 5;
+    m.c.RGS[addr::EEDATA]->value = 0xA5;
+    // the unlock sequence, WR, then the wait on WR; address 9 is reached when WR clears
+    m.load({0x1683, 0x1508, 0x3055, 0x0089, 0x30AA, 0x0089, 0x1488, 0x1888, 0x2807, 0x2809});
+    m.run(200);
+    EXPECT_EQ(m.c.PC(), 9u) << scale;
+    EXPECT_EQ(m.c.EEProm[5], 0xA5) << scale;
+    EXPECT_EQ(m.c.RGS[addr::EECON1]->value & 0x12, 0x10u) << scale;  // EEIF set, WR clear
+  }
+}
+
+TEST(Jumps, WritesToPclTakeTwoCycles) {
+  struct Case {
+    const char* what;
+    int model;
+    std::initializer_list<uint16_t> words;  // two instructions
+    uint32_t pc;
+  } cases[] = {
+      {"ADDWF PCL,F", 84, {0x3002, 0x0782}, 4},
+      {"MOVWF PCL", 84, {0x3006, 0x0082}, 6},
+      {"CLRF PCL", 84, {0x3006, 0x0182}, 0},
+      {"BSF PCL,3", 84, {0x3006, 0x1582}, 10},
+      {"ADDWF PCL,W (no jump)", 84, {0x3002, 0x0702}, 2},
+      {"12-bit ADDWF PCL,F", 54, {0x0C02, 0x01E2}, 4},
+      {"12-bit MOVWF PCL", 54, {0x0C06, 0x0022}, 6},
+  };
+  for (int scale : kScales) {
+    for (const Case& k : cases) {
+      Machine m(k.model);
+      m.c.set_TScale(scale);
+      m.load(k.words);
+      m.run(2);
+      EXPECT_EQ(m.c.PC(), k.pc) << k.what;
+      EXPECT_EQ(m.c.ICNTR.value, k.pc == 2 ? 2u : 3u) << k.what << " scale " << scale;
+    }
+  }
+}
+
+TEST(Timer, WriteHoldsTheIncrementForTwoCycles) {
+  // The timer on the instruction clock without prescaler; CLRF TMR0, n NOPs, MOVF TMR0,W.
+  for (int scale : kScales) {
+    for (int model : {84, 54}) {
+      for (int nops : {0, 1, 2, 3, 5}) {
+        Machine m(model);
+        m.c.set_TScale(scale);
+        m.c.option_reg().value = 0x08;  // PSA on the watchdog, internal clock
+        m.c.Rate = 2;
+        std::vector<uint16_t> prog{static_cast<uint16_t>(model == 84 ? 0x0181 : 0x0061)};
+        for (int i = 0; i < nops; ++i) prog.push_back(0);
+        prog.push_back(model == 84 ? 0x0801 : 0x0201);
+        for (size_t i = 0; i < prog.size(); ++i) m.c.Prog[i] = prog[i];
+        m.c.timer_reg().value = 0x77;
+        m.run(static_cast<int>(prog.size()));
+        EXPECT_EQ(m.c.W(), static_cast<uint32_t>(nops > 1 ? nops - 1 : 0))
+            << "model " << model << " nops " << nops << " scale " << scale;
+      }
+    }
+  }
 }
 
 }  // namespace

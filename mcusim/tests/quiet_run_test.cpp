@@ -20,7 +20,7 @@ auto state_of(const PicCore& c) {
   for (const auto& r : c.STK) regs.push_back(r ? r->value : 0xDEADu);
   for (const PicReg* r : {&c.I_reg, &c.ALU, &c.ICNTR, &c.WDT}) regs.push_back(r->value);
   std::vector<int> flags{c.Stkptr, c.AOP, c.Stat, c.State, c.TIME, c.scol, c.FNOP, c.ILen,
-                         c.RTD1, c.RTD2, c.WTD1, c.WTD2, c.GF, c.EEState, c.EECnt, c.ADState, c.ADCnt,
+                         c.RTD1, c.RTD2, c.WTD1, c.WTD2, c.RTHold, c.GF, c.EEState, c.EECnt, c.ADState, c.ADCnt,
                          c.Ta.INST, c.Ta.f, c.Ta.d, c.Ta.k, c.Ta.b, c.Ta.TxtStr[0]};
   return std::tuple(regs, flags, c.Rate, c.Prescaler, c.EEProm);
 }
