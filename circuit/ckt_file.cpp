@@ -211,7 +211,11 @@ int WRITE_USER_NETWORK_TO_FILE(const Circuit& c, const std::string& name) {
   return suite::write_file_atomic(suite::resolve_case(name), CIRCUIT_FILE_TEXT(c)) ? 1 : 0;
 }
 
-std::string REMOVE_SUFFIX(std::string_view source) { return std::string(source.substr(0, source.find('.'))); }
+std::string REMOVE_SUFFIX(std::string_view source) {
+  const std::size_t slash = source.find_last_of("\\/:");
+  std::string_view base = slash == std::string_view::npos ? source : source.substr(slash + 1);
+  return std::string(base.substr(0, base.rfind('.')));
+}
 
 bool VALID_FILE_NAME(std::string_view entry) {
   if (entry.size() > 8) return false;
@@ -276,17 +280,24 @@ int ZEKO_DIR(Circuit& c, ZekoScreen& screen) {
 }
 
 int LOAD_USER_NETWORK(Circuit& c, ZekoScreen& screen) {
-  DELETE_USER_NETWORK(c);
-  DELETE_MODELED_NETWORK(c);
   std::string message;
-  if (ZEKO_DIR(c, screen) != 1) {
+  if (ZEKO_DIR(c, screen) != 1 || c.NAME.empty()) {
+    // Nothing chosen: the circuit in memory stays as it was.
     message = "ERROR: no circuit has been loaded.";
   } else {
-    c.FILE_NAME = Upper(REMOVE_SUFFIX(c.NAME)).substr(0, 8);
+    // Read into a fresh table, so a file that is not a circuit loses nothing.
+    Circuit loaded = c;
+    DELETE_USER_NETWORK(loaded);
+    DELETE_MODELED_NETWORK(loaded);
     std::string reason;
-    const int result = READ_USER_NETWORK_FROM_FILE(c, c.NAME, &reason);
-    if (result == 1) INITIALIZE_ZEKO_MODELS(c);
+    const int result = READ_USER_NETWORK_FROM_FILE(loaded, c.NAME, &reason);
+    if (result == 1) INITIALIZE_ZEKO_MODELS(loaded);
     message = LOAD_MESSAGE(result, c.NAME, reason);
+    if (result != 2) {
+      loaded.NAME = c.NAME;
+      loaded.FILE_NAME = Upper(REMOVE_SUFFIX(c.NAME)).substr(0, 8);
+      c = std::move(loaded);
+    }
   }
   screen.ShowWindow({5, 21, 75, 24}, "Load Zeko .CKT file.", message, false);
   return 1;

@@ -93,7 +93,10 @@ void TraceDisplay::full_redraw() {
   const std::string banner = "DIGVERA 4";
   g_.out_text_xy(6, 6, banner);
   g_.set_color(p.file_name);
-  g_.out_text_xy(6 + g_.text_width(banner) + 10, 6, results_.files.trace);
+  // The file's name without the folders it was given with, so the title bar holds it.
+  const std::string& trace = results_.files.trace;
+  std::size_t slash = trace.find_last_of("/\\:");
+  g_.out_text_xy(6 + g_.text_width(banner) + 10, 6, slash == std::string::npos ? trace : trace.substr(slash + 1));
   frame_box(0, 19, 70, h - 17, false);
   frame_box(70, 19, 639, h - 17, false);
   frame_box(0, h - 17, 639, h, false);

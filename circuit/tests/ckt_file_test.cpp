@@ -181,7 +181,7 @@ TEST_F(CktFile, LoadReportsEachOutcomeInItsWindow) {
       {"GOOD.CKT", "GOOD.CKT has been successfully loaded into ZEKO.\n", "GOOD"},
       {"HALF.CKT",
        "Warning: Error detected while reading HALF.CKT.\n         Device models have been initialized.\n", "HALF"},
-      {"bad.ckt", "Error: bad.ckt is not a valid ZEKO circuit.\n       It holds 60 devices; at most 50 fit.\n", "BAD"},
+      {"bad.ckt", "Error: bad.ckt is not a valid ZEKO circuit.\n       It holds 60 devices; at most 50 fit.\n", "NONAME"},
   };
   for (const Case& k : cases) {
     Circuit c = MakeCircuit({{"RES", 1, 0, -1, -1, 5}});
@@ -198,7 +198,10 @@ TEST_F(CktFile, LoadReportsEachOutcomeInItsWindow) {
       EXPECT_EQ(c.ND, 1);
       EXPECT_EQ(c.ML.OA, 1);  // the models were reset
     }
-    if (k.pick == "bad.ckt") EXPECT_EQ(c.ND, 0);
+    if (k.pick == "bad.ckt") {  // not a circuit: the one in memory is kept
+      EXPECT_EQ(c.ND, 1);
+      EXPECT_EQ(c.ML.OA, 4);
+    }
   }
 }
 
@@ -208,8 +211,7 @@ TEST_F(CktFile, LoadWithoutCircuitFilesSaysSo) {
   EXPECT_EQ(LOAD_USER_NETWORK(c, s), 1);
   ASSERT_EQ(s.windows.size(), 1u);
   EXPECT_EQ(s.windows[0].text, "ERROR: no circuit has been loaded.");
-  EXPECT_EQ(c.ND, 0);
-  EXPECT_EQ(c.FILE_NAME, "NONAME");
+  EXPECT_EQ(c.ND, 1);  // nothing chosen, nothing lost
   EXPECT_EQ(ZEKO_DIR(c, s), 2);
 }
 
@@ -288,7 +290,9 @@ TEST_F(CktFile, FatalErrorSavesTheRescueFile) {
 TEST(FileNames, SuffixAndValidity) {
   EXPECT_EQ(REMOVE_SUFFIX("AMP.CKT"), "AMP");
   EXPECT_EQ(REMOVE_SUFFIX("amp"), "amp");
-  EXPECT_EQ(REMOVE_SUFFIX("a.b.c"), "a");
+  EXPECT_EQ(REMOVE_SUFFIX("a.b.c"), "a.b");
+  EXPECT_EQ(REMOVE_SUFFIX("C:\\CKT.V2\\amp.cir"), "amp");
+  EXPECT_EQ(REMOVE_SUFFIX("dir.x/amp"), "amp");
   EXPECT_TRUE(VALID_FILE_NAME("abc"));
   EXPECT_TRUE(VALID_FILE_NAME("ABCD1234"));
   EXPECT_FALSE(VALID_FILE_NAME("ABCDEFGHI"));

@@ -131,6 +131,16 @@ TEST_F(WaveformScreen, LayoutNamesAndReadoutAtStart) {
   EXPECT_TRUE(s.has_text("160", 71 + 160 - 10, 467, 7));
 }
 
+TEST_F(WaveformScreen, TheTitleShowsTheFileNameWithoutItsFolders) {
+  fs::create_directories(dir_ / "runs");
+  for (const char* f : {"adder.gra", "ADDER.NAM", "Adder.rlt"}) {
+    adder_files();
+    fs::rename(dir_ / f, dir_ / "runs" / f);
+  }
+  EXPECT_EQ(run({"runs/adder"}, "{snap start}{Esc}"), 0);
+  EXPECT_TRUE(snaps.at("start").has_text("ADDER.GRA", -1, 6, 10));
+}
+
 TEST_F(WaveformScreen, TracesLevelsEdgesAndBoxes) {
   adder_files();
   run({"adder"}, "{snap start}{Esc}");
