@@ -216,7 +216,6 @@ void PicCore::ExeInst(const Tcode& t) {
   };
   uint32_t v = 0, r = 0;
   int i = -1;  // the plain register of the operand, see `operand`
-  pc_written_ = false;
   switch (t.INST) {
     case I_OPTION:
       OPT[opt::OPTION].value = W;
@@ -467,6 +466,7 @@ void PicCore::ExeInst(const Tcode& t) {
   }
   // A write to PCL flushes the fetched word like a GOTO (a skip already took the cycle).
   if (pc_written_) [[unlikely]] {
+    pc_written_ = false;
     if (!FNOP) second_cycle();
   }
 }
