@@ -8,6 +8,13 @@ if(SUITE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(SUITE_FUZZ)
+  # Everything is instrumented for the fuzzer's coverage; only the fuzz targets link
+  # its driver (fuzz/CMakeLists.txt).
+  target_compile_options(suite_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 set(SUITE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 

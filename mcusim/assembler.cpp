@@ -64,6 +64,7 @@ const char* error_message(int code) {
     case E_INST: return "Invalid Instruction";
     case E_FILENAME: return "Invalid File Name";
     case E_INCLUDE: return "Include File Contains Errors";
+    case E_INCLUDE_SIZE: return "Include File Too Large";
     default: return "Syntax Error";
   }
 }
@@ -250,13 +251,18 @@ class Parser {
   }
 
   // Reads an include file named by `sym`, relative to the source's folder and found
-  // without regard to letter case.
-  std::optional<std::vector<std::string>> open_include(std::string_view sym) const {
+  // without regard to letter case.  Only a regular file of at most kMaxIncludeBytes is
+  // read (a device or a fifo never ends); `include_error_` tells a file too large.
+  std::optional<std::vector<std::string>> open_include(std::string_view sym) {
+    include_error_ = E_DEST;
     auto name = IsFileName(sym);
     if (!name) return std::nullopt;
     auto path = suite::find_existing(folder_ / *name);
-    if (!path || fs::is_directory(*path)) return std::nullopt;
-    auto text = suite::read_file(*path);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+    bool too_large = false;
+    auto text = suite::read_file(*path, nullptr, kMaxIncludeBytes, &too_large);
+    if (too_large) include_error_ = E_INCLUDE_SIZE;
     if (!text) return std::nullopt;
     return source_lines(*text);
   }
@@ -342,7 +348,7 @@ class Parser {
       }
       case K_FNAME:
         include_ = open_include(sym);
-        return include_ ? 0 : E_DEST;
+        return include_ ? 0 : include_error_;
       default:
         return E_SYNTAX;
     }
@@ -364,6 +370,7 @@ class Parser {
   std::optional<std::vector<std::string>> include_;
 
  private:
+  int include_error_ = E_DEST;
   PicCore& core_;
   SymTab& tab_;
   fs::path folder_;
@@ -411,7 +418,8 @@ struct Pass {
         if (v >= 0) p.Addr = v;
       } else if (code == -3) {
         if (in_include) return err ? err : E_INST;  // include files do not nest
-        if (p.GetOperand(K_FNAME) < 0) return err ? err : E_FILENAME;
+        int v = p.GetOperand(K_FNAME);
+        if (v < 0) return err ? err : v == E_INCLUDE_SIZE ? v : E_FILENAME;
       }
       return err;
     }

@@ -36,8 +36,10 @@ extern const Icode AInst[];   // RESET, ORG, INCLUDE
 // Error codes and their messages.
 enum AsmError : int {
   E_SYNTAX = -1, E_EQUATE = -2, E_LABEL = -3, E_RANGE = -4, E_DEST = -5, E_INST = -6,
-  E_FILENAME = -7, E_INCLUDE = -8
+  E_FILENAME = -7, E_INCLUDE = -8, E_INCLUDE_SIZE = -9
 };
+// The largest include file read: far beyond any program memory's source.
+inline constexpr std::size_t kMaxIncludeBytes = std::size_t{1} << 20;
 const char* error_message(int code);
 
 struct SymEle {

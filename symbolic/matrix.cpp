@@ -52,7 +52,12 @@ void Matrix::Build(const fs::path& netlist) {
       for (std::size_t t = 1; t < tok.size(); ++t) {
         int node = 0;
         auto [p, ec] = std::from_chars(tok[t].data(), tok[t].data() + tok[t].size(), node);
-        if (ec != std::errc() || p != tok[t].data() + tok[t].size()) break;
+        // An output must be a node of the circuit (any other would be written as a
+        // transfer function without a numerator); the writing pass refuses it.
+        if (ec != std::errc() || p != tok[t].data() + tok[t].size() || node < 1 || node > Nnodi) {
+          if (invalid_output.empty()) invalid_output = trimmed;
+          break;
+        }
         outnodi.push_back(node);
         ++nout;
       }
@@ -110,12 +115,60 @@ Matrix::Line Matrix::choose_line(const int16_t* rows, const int16_t* cols, int n
   return {false, best_col};
 }
 
+std::size_t Matrix::MinorKeyHash::operator()(const MinorKey& k) const {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t w : {k.rows[0], k.rows[1], k.cols[0], k.cols[1]}) {
+    h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  }
+  return static_cast<std::size_t>(h);
+}
+
 void Matrix::DSLEM(const std::vector<const Cell*>& cells, int n) {
+  memo_.clear();
+  memo_bytes_ = 0;
+  std::vector<int> ids(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) ids[static_cast<std::size_t>(k)] = k;
+  expand(cells, n, ids, ids);
+  last_kept_ = memo_.size();
+  memo_.clear();
+  memo_bytes_ = 0;
+}
+
+namespace {
+
+// What a kept minor's products cost in memory, roughly.
+std::size_t bytes_of(const SOP& s) {
+  std::size_t b = sizeof(SOP) + 64;  // the table's node
+  for (const PROD& p : s.prod) b += sizeof(PROD) + (p.pr.size() > 15 ? p.pr.capacity() + 1 : 0);
+  return b;
+}
+
+}  // namespace
+
+void Matrix::expand(const std::vector<const Cell*>& cells, int n, const std::vector<int>& row_ids,
+                    const std::vector<int>& col_ids) {
   auto at = [&](int r, int c) -> const Cell& { return *cells[static_cast<std::size_t>(r) * n + c]; };
   SOP& here = StrDet[static_cast<std::size_t>(Dim - n)];
   if (n == 1) {
     if (!at(0, 0).empty()) here = SOP(at(0, 0), crt, minor.app);
     return;
+  }
+  // A minor is the same whichever way the expansion reached it: its result does not
+  // depend on the path, so the one kept is what expanding it again would give.
+  MinorKey key;
+  for (int k = 0; k < n; ++k) {
+    auto r = static_cast<unsigned>(row_ids[static_cast<std::size_t>(k)]);
+    auto c = static_cast<unsigned>(col_ids[static_cast<std::size_t>(k)]);
+    key.rows[r / 64] |= uint64_t{1} << (r % 64);
+    key.cols[c / 64] |= uint64_t{1} << (c % 64);
+  }
+  if (here.empty()) {
+    auto hit = memo_.find(key);
+    if (hit != memo_.end()) {
+      here = hit->second;
+      ++minors_reused_;
+      return;
+    }
   }
   int16_t* rows = count_.data();
   int16_t* cols = count_.data() + Dim;
@@ -132,7 +185,9 @@ void Matrix::DSLEM(const std::vector<const Cell*>& cells, int n) {
   std::vector<const Cell*> sub = guard_nuovo((n - 1) * (n - 1), [&] {
     return std::vector<const Cell*>(static_cast<std::size_t>(n - 1) * (n - 1));
   });
+  std::vector<int> sub_rows(static_cast<std::size_t>(n - 1)), sub_cols(static_cast<std::size_t>(n - 1));
   SOP& below = StrDet[static_cast<std::size_t>(Dim - n + 1)];
+  bool was_empty = here.empty();
   for (int v = 0; v < n; ++v) {
     int r = line.row ? line.index : v;
     int c = line.row ? v : line.index;
@@ -144,7 +199,11 @@ void Matrix::DSLEM(const std::vector<const Cell*>& cells, int n) {
       for (int cc = 0; cc < n; ++cc)
         if (cc != c) sub[k++] = cells[static_cast<std::size_t>(rr) * n + cc];
     }
-    DSLEM(sub, n - 1);
+    for (int q = 0, j = 0; q < n; ++q)
+      if (q != r) sub_rows[static_cast<std::size_t>(j++)] = row_ids[static_cast<std::size_t>(q)];
+    for (int q = 0, j = 0; q < n; ++q)
+      if (q != c) sub_cols[static_cast<std::size_t>(j++)] = col_ids[static_cast<std::size_t>(q)];
+    expand(sub, n - 1, sub_rows, sub_cols);
     prog.perc();
     minor = below;
     minor *= e;
@@ -153,6 +212,13 @@ void Matrix::DSLEM(const std::vector<const Cell*>& cells, int n) {
     here = minor;
     below.flush();
     minor.flush();
+  }
+  if (was_empty) {
+    std::size_t cost = bytes_of(here);
+    if (memo_bytes_ + cost <= minor_memory_bound) {
+      memo_.emplace(key, here);
+      memo_bytes_ += cost;
+    }
   }
 }
 
@@ -213,6 +279,10 @@ const char* const kLimits = "0.628319\n62.8319\n0.1\n1\n";
 void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, double app_err) {
   for (const fs::path& p : {report, grf})
     if (!can_write(p)) FatalEr("ERRORE! Non posso aprire ", p.string());
+  // No unknowns at all (nothing off the reference node) is singular, whatever the
+  // outputs name.
+  if (Dim == 0) FatalEr("ERROR! Singular matrix.");
+  if (!invalid_output.empty()) FatalEr("Not valid node in input file", invalid_output);
 
   minor.err = app_err;
   minor.app = static_cast<int16_t>(app_mode);
@@ -228,7 +298,7 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
   Writing w{crt, {}, {}, 0, repeatable_codes(), std::vector<char>(crt.size() + 2, 0)};
   w.out = "File delle funzioni di trasferimento\ndel circuito " + base_name(report) + "\n\n";
 
-  auto write_files = [&](bool complete) {
+  auto write_files = [&] {
     std::string names, values;
     for (int i : grf_symbols(crt, w.written)) {
       names += crt[static_cast<std::size_t>(i)].ndev + " ";
@@ -236,7 +306,7 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
     }
     std::string why;
     if (!suite::write_file_atomic(report, w.out, &why)) FatalEr("ERRORE! Non posso aprire ", report.string());
-    if (!suite::write_file_atomic(grf, names + "\n" + w.grf + (complete ? values + kLimits : ""), &why))
+    if (!suite::write_file_atomic(grf, names + "\n" + w.grf + values + kLimits, &why))
       FatalEr("ERRORE! Non posso aprire ", grf.string());
   };
   auto write_poly = [&](SOP& p, bool is_den) {
@@ -247,48 +317,48 @@ void Matrix::FDT(const fs::path& report, const fs::path& grf, int app_mode, doub
       stampa(p, w, is_den && den_pruned, app_err, app_mode == 1);
   };
 
-  try {
-    for (int i = 0; i <= Nnodi; ++i) {
-      prog.nctot = static_cast<int32_t>(Nnodi) * Dim * Dim;
-      prog.ncalc = i * Dim * Dim;
-      prog.perc();
-      bool listed = std::find(outnodi.begin(), outnodi.end(), i) != outnodi.end();
-      if (i == 0) {
-        w.out += "DEN = ";
-        if (den_pruned) minor.app = 0;
-        Calculate(0);
-        if (StrDet[0].empty()) FatalEr("ERROR! Singular matrix.");
-        write_poly(StrDet[0], true);
-        minor.app = static_cast<int16_t>(app_mode);
+  // Both files are written only once everything is expanded: a fatal error (or a
+  // stopped analysis) leaves the files of an earlier run whole.
+  for (int i = 0; i <= Nnodi; ++i) {
+    prog.nctot = static_cast<int32_t>(Nnodi) * Dim * Dim;
+    prog.ncalc = i * Dim * Dim;
+    prog.perc();
+    bool listed = std::find(outnodi.begin(), outnodi.end(), i) != outnodi.end();
+    if (i == 0) {
+      w.out += "DEN = ";
+      if (den_pruned) minor.app = 0;
+      Calculate(0);
+      if (StrDet[0].empty()) FatalEr("ERROR! Singular matrix.");
+      write_poly(StrDet[0], true);
+      minor.app = static_cast<int16_t>(app_mode);
+      w.out += "\n";
+      w.grf += kSeparator;
+      w.out += std::string(kRule) + "\n";
+    } else if (listed) {
+      std::string node = std::to_string(i);
+      if (int r = driving_branch(i)) {
+        const Crc_Tab& v = crt.at(static_cast<std::size_t>(std::abs(rhs(r)[0]) - 2));
+        w.out += "V(" + node + ") = " + v.ndev + " + V(" + std::to_string(v.nd.nmeno) + ");\n" + kRule;
+      } else {
+        w.out += "V(" + node + ") = ";
+        Calculate(i);
+        std::size_t before = w.grf.size();
+        write_poly(StrDet[0], false);
+        // A numerator that is zero (the node is reached by no source) is the line
+        // holding 0, so that the file still holds a numerator to plot.
+        if (w.grf.size() == before) w.grf += "0\n";
         w.out += "\n";
         w.grf += kSeparator;
-        w.out += std::string(kRule) + "\n";
-      } else if (listed) {
-        std::string node = std::to_string(i);
-        if (int r = driving_branch(i)) {
-          const Crc_Tab& v = crt.at(static_cast<std::size_t>(std::abs(rhs(r)[0]) - 2));
-          w.out += "V(" + node + ") = " + v.ndev + " + V(" + std::to_string(v.nd.nmeno) + ");\n" + kRule;
-        } else {
-          w.out += "V(" + node + ") = ";
-          Calculate(i);
-          write_poly(StrDet[0], false);
-          w.out += "\n";
-          w.grf += kSeparator;
-          w.out += "V(" + node + ") = V(" + node + ")/DEN ;\n" + kRule + "\n\n";
-        }
+        w.out += "V(" + node + ") = V(" + node + ")/DEN ;\n" + kRule + "\n\n";
       }
-      for (SOP& s : StrDet) s.flush();
-      minor.flush();
     }
-  } catch (const FatalError&) {
-    // What was written before a fatal error stays in the files.
-    write_files(false);
-    throw;
+    for (SOP& s : StrDet) s.flush();
+    minor.flush();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start -
                                                  (prog.shown - shown_before)).count();
   w.out += "execution time: " + suite::format_g(seconds) + " sec";
-  write_files(true);
+  write_files();
 }
 
 }  // namespace symbolic

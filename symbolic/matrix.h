@@ -4,8 +4,10 @@
 // the transfer-function file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,17 @@ class Matrix {
   // Expands the denominator (i = 0) or the numerator of node i into StrDet[0].
   void Calculate(int i);
   // Adds the determinant of the n x n minor `cells` (row-major) to StrDet[Dim - n].
+  // Each minor met on the way is expanded once: its result is kept (keyed by the rows
+  // and columns of `cells` it keeps) while the kept results stay within
+  // kMinorMemoryBound, so banded circuits expand in polynomial time.
   void DSLEM(const std::vector<const Cell*>& cells, int n);
+  // About how many bytes of kept minors one determinant may hold.
+  static constexpr std::size_t kMinorMemoryBound = std::size_t{256} << 20;
+  std::size_t minor_memory_bound = kMinorMemoryBound;
+  // How many minors the expansions so far found already expanded, and how many the
+  // last determinant kept.
+  std::size_t minors_reused() const { return minors_reused_; }
+  std::size_t minors_kept() const { return last_kept_; }
   // The line a minor is expanded along, from its rows' and columns' counts of
   // non-empty cells: the sparsest row or column, the lowest index winning ties and a
   // row winning over a column.  Indices from 0.
@@ -39,8 +51,8 @@ class Matrix {
 
   // The writing pass in mode `app_mode` (0 complete, 1 completely symbolic, 2 mixed)
   // with the approximation error `app_err` (a fraction): expands and writes the
-  // report and the transfer-function file.  A fatal error on the way still leaves
-  // the files with what was written before it.
+  // report and the transfer-function file.  The files are written only when the
+  // whole analysis succeeded: a fatal error leaves any earlier files untouched.
   void FDT(const std::filesystem::path& report, const std::filesystem::path& grf, int app_mode,
            double app_err);
 
@@ -65,6 +77,8 @@ class Matrix {
   int32_t ncl = 0;
   int16_t nout = 0;
   std::vector<int> outnodi;
+  // The first ".OUT" line that names no node of the circuit (empty when none did).
+  std::string invalid_output;
   int16_t NAO = 0;
   std::vector<SOP> StrDet;
   std::vector<Cell> Mat;
@@ -78,7 +92,22 @@ class Matrix {
   Progress prog;
 
  private:
+  // The rows and the columns (of the determinant's matrix, from 0) a minor keeps.
+  struct MinorKey {
+    std::array<uint64_t, 2> rows{}, cols{};
+    bool operator==(const MinorKey&) const = default;
+  };
+  struct MinorKeyHash {
+    std::size_t operator()(const MinorKey& k) const;
+  };
+  void expand(const std::vector<const Cell*>& cells, int n, const std::vector<int>& row_ids,
+              const std::vector<int>& col_ids);
+
   std::vector<int16_t> count_;  // rows' and columns' non-empty cells of the current minor
+  std::unordered_map<MinorKey, SOP, MinorKeyHash> memo_;
+  std::size_t memo_bytes_ = 0;
+  std::size_t minors_reused_ = 0;
+  std::size_t last_kept_ = 0;
 };
 
 }  // namespace symbolic

@@ -142,7 +142,7 @@ SOP& SOP::add(const SOP& o, double sign) {
   // and the room made first, so that appending moves nothing.
   const std::size_t n = o.prod.size();
   grow_block(prod, static_cast<int64_t>(prod.size() + n));
-  for (std::size_t i = 0; i < n; ++i) prod.emplace_back(o.prod[i].pr, sign * o.prod[i].coef);
+  for (std::size_t i = 0; i < n; ++i) prod.push_back(PROD{o.prod[i].pr, sign * o.prod[i].coef});
   reduce();
   if (both && app == 1) approssima();
   return *this;

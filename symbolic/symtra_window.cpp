@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <csignal>
+#include <cstdio>
+
 #include "platform/win/message_box.h"
 #include "platform/win/program_start.h"
 #include "symbolic/fatal_error.h"
@@ -55,6 +58,36 @@ class ProgressView : public QWidget {
 namespace {
 // Thrown from the progress step to end an analysis that the user closed.
 struct StopAnalysis {};
+// Thrown from the progress step when SIGINT or SIGTERM arrived.
+struct StoppedBySignal {
+  int signal;
+};
+
+volatile std::sig_atomic_t stop_signal = 0;
+extern "C" void note_stop_signal(int sig) { stop_signal = sig; }
+
+// While an analysis runs, SIGINT and SIGTERM stop it at its next step instead of
+// ending the program at once, so that it ends cleanly: nothing written, exit code 1.
+class StopSignals {
+ public:
+  StopSignals() {
+    stop_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = note_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &old_int_);
+    sigaction(SIGTERM, &sa, &old_term_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction old_int_ {}, old_term_ {};
+};
 }  // namespace
 
 SymtraWindow::SymtraWindow(const CommandLine& cl, QWidget* parent)
@@ -160,6 +193,7 @@ void SymtraWindow::progress(const Progress& p, bool bar) {
     QCoreApplication::processEvents();
     since_drawn_.restart();
   }
+  if (stop_signal != 0) throw StoppedBySignal{stop_signal};
   if (stop_requested_) throw StopAnalysis{};
 }
 
@@ -168,6 +202,7 @@ void SymtraWindow::analysis() {
   if (running_ || done_) return;
   running_ = true;
   ++analyses_;
+  StopSignals stop_signals;
   try {
     std::filesystem::path grf = analyse(filin_.toStdString(), app_mode_, app_err_,
                                         [this](const Progress& p, bool bar) { progress(p, bar); });
@@ -179,10 +214,24 @@ void SymtraWindow::analysis() {
   } catch (const StopAnalysis&) {
     running_ = false;
     finish(0);
+  } catch (const StoppedBySignal& s) {
+    running_ = false;
+    stopped_by(s.signal);
   } catch (const FatalError& e) {
     running_ = false;
-    fatal(e);
+    // A signal that broke off a wait for the netlist is what ended the analysis.
+    if (stop_signal != 0)
+      stopped_by(stop_signal);
+    else
+      fatal(e);
   }
+}
+
+void SymtraWindow::stopped_by(int signal) {
+  // No box: whoever sent the signal wants the program to end, not to wait for a click.
+  std::fprintf(stderr, "symtra: the analysis was stopped by %s; no file was written\n",
+               signal == SIGINT ? "SIGINT" : "SIGTERM");
+  finish(1);
 }
 
 void SymtraWindow::fatal(const FatalError& e) {

@@ -55,6 +55,8 @@ class SymtraWindow : public QMainWindow {
  private:
   void analysis();
   void fatal(const FatalError& e);
+  // SIGINT or SIGTERM stopped the analysis: nothing is written and the program ends with 1.
+  void stopped_by(int signal);
   void finish(int code);
   void progress(const Progress& p, bool bar);
 

@@ -1,6 +1,7 @@
 // The assembler: symbols, numbers, operand checks, error lines, directives, the
 // object file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "mcusim/assembler.h"
 #include "mcusim/intel_hex.h"
@@ -215,6 +216,42 @@ TEST(Assembler, Include) {
   EXPECT_EQ(a.run({" INCLUDE \"bad.inc\"", " NOP"}), 2);
   EXPECT_EQ(a.src.lines, (std::vector<std::string>{" INCLUDE \"bad.inc\"",
                                                    "***ERROR*** Include File Contains Errors", " NOP"}));
+}
+
+// Only regular files are included, and only up to the bound: a device, a fifo or a
+// folder is no include file, and a file too large is refused with its own message.
+TEST(Assembler, IncludeOnlyRegularFilesOfBoundedSize) {
+  Asm a(84);
+  fs::create_directories(a.tmp.dir / "folder.inc");
+  std::string fifo = (a.tmp.dir / "pipe.inc").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", a.tmp.dir / "zero.inc");
+  std::string big(kMaxIncludeBytes + 1, ' ');
+  suite::write_file_atomic(a.tmp.dir / "big.inc", big);
+  big.pop_back();
+  big.replace(0, 10, " MOVLW 7\n\n");
+  suite::write_file_atomic(a.tmp.dir / "fits.inc", big);
+  struct Case {
+    const char* line;
+    int errors;
+    const char* error;
+  } cases[] = {
+      {" INCLUDE \"/dev/zero\"", 1, "Invalid File Name"},  // an absolute path may stay
+      {" INCLUDE \"zero.inc\"", 1, "Invalid File Name"},
+      {" INCLUDE \"pipe.inc\"", 1, "Invalid File Name"},
+      {" INCLUDE \"folder.inc\"", 1, "Invalid File Name"},
+      {" INCLUDE \"big.inc\"", 1, "Include File Too Large"},
+      {" INCLUDE \"fits.inc\"", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(a.run({c.line, " NOP"}), c.errors);
+    if (c.error) {
+      EXPECT_EQ(a.error_after(0), std::string("***ERROR*** ") + c.error);
+    }
+  }
+  EXPECT_EQ(a.core.Prog[0], 0x3007);  // fits.inc's MOVLW, then the source's NOP
+  EXPECT_EQ(a.core.Prog[1], 0);
 }
 
 // Hostile sources: very long lines, binary bytes, labels of every length, huge

@@ -81,19 +81,41 @@ fs::path replace_extension(const fs::path& p, std::string_view ext) {
   return p.has_parent_path() ? p.parent_path() / stem : fs::path(stem);
 }
 
-std::optional<std::string> read_file(const fs::path& p, std::string* error) {
+std::optional<std::string> read_file(const fs::path& p, std::string* error, std::size_t max_bytes,
+                                     bool* too_large) {
+  if (too_large) *too_large = false;
   std::ifstream in(p, std::ios::binary);
   if (!in) {
     if (error) *error = std::strerror(errno);
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  if (max_bytes == SIZE_MAX) {
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+      if (error) *error = "read error";
+      return std::nullopt;
+    }
+    return std::move(ss).str();
+  }
+  // Read in pieces and stop one byte past the bound.
+  std::string text;
+  char piece[65536];
+  while (in) {
+    std::size_t want = std::min(sizeof piece, max_bytes + 1 - text.size());
+    in.read(piece, static_cast<std::streamsize>(want));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > max_bytes) {
+      if (error) *error = "file too large";
+      if (too_large) *too_large = true;
+      return std::nullopt;
+    }
+  }
   if (in.bad()) {
     if (error) *error = "read error";
     return std::nullopt;
   }
-  return std::move(ss).str();
+  return text;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -111,7 +133,9 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-bool write_file_atomic(const fs::path& p, std::string_view data, std::string* error) {
+namespace {
+
+bool write_regular_file_atomic(const fs::path& p, std::string_view data, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -157,6 +181,28 @@ bool write_file_atomic(const fs::path& p, std::string_view data, std::string* er
     return fail(why);
   }
   return true;
+}
+
+}  // namespace
+
+bool write_file_atomic(const fs::path& p, std::string_view data, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  // A symbolic link stays a link: its (final) target is what gets replaced, with the
+  // temporary file beside the target so that the rename stays in one file system.
+  fs::path target = p;
+  for (int hops = 0;; ++hops) {
+    struct stat ls {};
+    if (::lstat(target.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode)) break;
+    if (hops == 40) return fail(std::strerror(ELOOP));
+    std::error_code ec;
+    fs::path next = fs::read_symlink(target, ec);
+    if (ec) return fail(ec.message());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return write_regular_file_atomic(target, data, error);
 }
 
 }  // namespace suite

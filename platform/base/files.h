@@ -3,6 +3,7 @@
 // with either line end, and writing a user's file so that it is never half-written.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ fs::path replace_extension(const fs::path& p, std::string_view ext);
 std::string extension_of(const fs::path& p);
 
 // Reads a whole file.  On failure returns nothing and, when `error` is given, sets it
-// to the system's reason.
-std::optional<std::string> read_file(const fs::path& p, std::string* error = nullptr);
+// to the system's reason.  A file of more than `max_bytes` is not read (nothing is
+// returned, and `too_large` is set when given), so a device that never ends cannot
+// exhaust memory.
+std::optional<std::string> read_file(const fs::path& p, std::string* error = nullptr,
+                                     std::size_t max_bytes = SIZE_MAX, bool* too_large = nullptr);
 
 // Splits text into lines; LF and CR LF both end a line, and a last line without an
 // end is kept.  No line carries its end.
@@ -43,8 +47,10 @@ std::vector<std::string> split_lines(std::string_view text);
 
 // Writes `data` to `p` through a temporary file in the same folder and a rename, so
 // that a failed write never leaves a half file and never loses the old one.  An
-// existing file keeps its permission bits.  Returns false (with the reason in
-// `error`) when anything failed; the old file is then untouched.
+// existing file keeps its permission bits.  A symbolic link is followed: its final
+// target is replaced (the temporary file beside it) and the link stays.  Returns
+// false (with the reason in `error`) when anything failed; the old file is then
+// untouched.
 bool write_file_atomic(const fs::path& p, std::string_view data, std::string* error = nullptr);
 
 }  // namespace suite

@@ -1,5 +1,7 @@
 // Starting another program of the suite, and showing a text file, as the Windows
-// programs asked Windows to.  Always an argument vector, never a shell string.
+// programs asked Windows to.  Always an argument vector, never a shell string.  A
+// started program is detached: a session of its own, input from /dev/null, and output
+// and errors not tied to the starter's pipes (a file or terminal is kept).
 #pragma once
 
 #include <QString>
@@ -26,7 +28,8 @@ bool start_found_program(const QString& name, const QStringList& args, const QSt
 bool start_program(const QString& windows_name, const QStringList& args);
 
 // Shows a text file: with the program that SUITE_TEXT_VIEWER names (a program name or
-// path, no arguments) when it is set, else with the desktop's opener for the file.
+// path, no arguments) when it is set, else with the desktop's opener for the file
+// (xdg-open, started as above).
 bool show_text_file(const QString& path);
 
 }  // namespace suite::win

@@ -83,6 +83,34 @@ void BM_ActiveFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_ActiveFilter)->DenseRange(0, 2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
 
+// A numeric conductance ladder of `sections` sections, analysed whole (both files
+// written), with and without the kept minors: without them the expansion recomputes
+// the same minors again and again.
+fs::path numeric_ladder(int sections) {
+  fs::path p = bench_dir() / ("numeric" + std::to_string(sections) + ".crc");
+  std::ofstream f(p);
+  f << "File: " << p.string() << "\nI1 1 0 1 1\n";
+  for (int k = 1; k <= sections; ++k) {
+    f << "G" << 2 * k - 1 << " " << k << " " << k + 1 << " 2 1\n";
+    f << "G" << 2 * k << " " << k + 1 << " 0 3 1\n";
+  }
+  f << ".OUT " << sections + 1 << "\n.END\n";
+  return p;
+}
+
+void BM_NumericLadder(benchmark::State& state) {
+  fs::path p = numeric_ladder(static_cast<int>(state.range(0)));
+  bool keep = state.range(1) != 0;
+  for (auto _ : state) {
+    symbolic::Matrix m(p);
+    m.Build(p);
+    if (!keep) m.minor_memory_bound = 0;
+    m.FDT(bench_dir() / "numeric.out", bench_dir() / "numeric.grf", 0, 0);
+  }
+}
+BENCHMARK(BM_NumericLadder)->ArgsProduct({{16, 20, 24}, {0, 1}})->Args({40, 1})->ArgNames({"sections", "keep"})
+    ->Unit(benchmark::kMillisecond);
+
 // sympy on the same determinants, timed inside python (det + expand only).
 void sympy_time(benchmark::State& state, const fs::path& netlist) {
   const char* python = std::getenv("PYTHON3");

@@ -261,8 +261,12 @@ def main():
         numeric = mode == 0 or (mode == 1 and col == 0 and not has_v)
         exact = sp.Poly(mna.det(col, numeric), s)
         degree = exact.degree() if not exact.is_zero else -1
-        if mode == 0 and len(block) != degree + 1:
+        # The zero polynomial is written as the one line 0.
+        lines = max(degree, 0) + 1
+        if mode == 0 and len(block) != lines:
             fail('%s: %d coefficient lines, sympy has degree %d' % (what, len(block), degree))
+        if exact.is_zero and block != ['0']:
+            fail('%s: zero written as %r' % (what, block))
         value_of = {sp.Symbol(n): sp.Rational(repr(table_value[n])) for n in table_value}
         for p, line in enumerate(block):
             ex = sp.expand(exact.coeff_monomial(s**p)) if p <= degree else sp.Integer(0)

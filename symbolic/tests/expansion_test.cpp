@@ -77,9 +77,8 @@ TEST_F(Expansion, EmptyRowIsASingularMatrix) {
   fs::path p = netlist("sing.crc", {"G1 1 0 1 0", "H1 1 0 2 0 1 0", ".OUT 1", ".END"});
   symbolic::FatalError e = symtest::fatal_of([&] { symbolic::analyse(p, 0, 0); });
   EXPECT_EQ(e.text(), "ERROR! Singular matrix.");
-  // The files keep what was written before: the report's header and "DEN = ", the name line.
-  EXPECT_EQ(slurp(dir / "sing.out"), "File delle funzioni di trasferimento\ndel circuito sing\n\nDEN = ");
-  EXPECT_EQ(slurp(dir / "sing.grf"), "G1 H1 \n");
+  EXPECT_FALSE(fs::exists(dir / "sing.out"));
+  EXPECT_FALSE(fs::exists(dir / "sing.grf"));
 }
 
 TEST_F(Expansion, NumeratorReplacesItsColumn) {

@@ -117,11 +117,13 @@ TEST_F(Stamping, SymbolTableEntries) {
 }
 
 TEST_F(Stamping, OutputListKeepsEveryNode) {
-  fs::path p = netlist("o.crc", {"G1 1 0 1 0", "G2 2 0 1 0", ".OUT 2", ".out 1 2", " .OUT 3", ".OUTPUT 1", ".END"});
+  fs::path p = netlist("o.crc", {"G1 1 0 1 0", "G2 2 0 1 0", "G3 3 0 1 0", ".OUT 2", ".out 1 2", " .OUT 3",
+                                 ".OUTPUT 1", ".END"});
   Matrix m(p);
   m.Build(p);
   EXPECT_EQ(m.outnodi, (std::vector<int>{2, 1, 2, 3}));
   EXPECT_EQ(m.nout, 4);
+  EXPECT_EQ(m.invalid_output, "");
 }
 
 }  // namespace

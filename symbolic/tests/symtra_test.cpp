@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include "symbolic/symtra_window.h"
 #include "symbolic/tests/test_support.h"
 
@@ -248,6 +251,55 @@ TEST_F(Symtra, ClosingDuringTheExpansionStopsCleanly) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(fs::exists(dir / "lad.out"));
   EXPECT_FALSE(fs::exists(dir / "lad.grf"));
+  QTest::qWait(100);
+  EXPECT_FALSE(fs::exists(dir / "plotted"));
+}
+
+TEST_F(Symtra, ASignalStopsTheAnalysisAndWritesNothing) {
+  // In the window: the signal arrives while the expansion runs.
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    fs::path p = ladder(dir / "lad.crc", 9);
+    SymtraWindow w(symbolic::parse_command_line(p.string() + ",0,0"));
+    bool raised = false;
+    QObject::connect(&w, &SymtraWindow::progressDrawn, [&](int, int) {
+      if (!raised) ::raise(sig);
+      raised = true;
+    });
+    QSignalSpy finished(&w, &SymtraWindow::finished);
+    w.show();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(fs::exists(dir / "lad.out"));
+    EXPECT_FALSE(fs::exists(dir / "lad.grf"));
+  }
+  // Outside the analysis the signals are the system's again.
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+
+  // The program in batch mode, beside the files of an earlier good run, stopped while
+  // it waits for its netlist (a fifo that nobody writes).
+  netlist("d.crc", kRc);
+  ASSERT_EQ(run({"d,0,0"}, dir).code, 0);
+  std::string out = slurp(dir / "d.out"), grf = slurp(dir / "d.grf");
+  plotted();  // the good run's plotter has done its work
+  fs::remove(dir / "plotted");
+  fs::remove(dir / "d.crc");
+  ASSERT_EQ(::mkfifo((dir / "d.crc").c_str(), 0600), 0);
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(dir.string()));
+  p.start(QString::fromStdString((dir / "bin" / "symtra").string()), {"d,0,0"});
+  ASSERT_TRUE(p.waitForStarted());
+  fs::path wchan = "/proc/" + std::to_string(p.processId()) + "/wchan";
+  for (int i = 0; i < 1000 && slurp(wchan).find("partner") == std::string::npos; ++i) QTest::qWait(10);
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_NE(p.readAllStandardError().toStdString().find("stopped by SIGTERM"), std::string::npos);
+  EXPECT_EQ(slurp(dir / "d.out"), out);
+  EXPECT_EQ(slurp(dir / "d.grf"), grf);
   QTest::qWait(100);
   EXPECT_FALSE(fs::exists(dir / "plotted"));
 }

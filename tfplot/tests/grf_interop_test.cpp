@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "symbolic/analysis.h"
 #include "symbolic/fatal_error.h"
+#include "symbolic/matrix.h"
 #include "tfplot/coefficients.h"
 #include "tfplot/compose_plot.h"
 #include "tfplot/frequency_plots.h"
@@ -20,6 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path netlists() { return fs::path(SUITE_SOURCE) / "symbolic" / "tests" / "netlists"; }
+
+// Whether every output of a netlist is driven directly by a voltage source: the one
+// case whose transfer-function file holds no numerator.
+bool outputs_all_driven(const fs::path& netlist) {
+  symbolic::Matrix m(netlist);
+  m.Build(netlist);
+  return std::all_of(m.outnodi.begin(), m.outnodi.end(), [&](int i) { return m.driving_branch(i) != 0; });
+}
 
 // The analyser's file for a netlist copied into `dir`.
 fs::path analysed(const test::TempDir& dir, const std::string& netlist, int mode) {
@@ -45,6 +55,7 @@ TEST(GrfInterop, EveryNetlistReadsAndEveryAnalysisEnds) {
       if (!r) {
         // Only a circuit whose outputs are all driven by voltage sources has no numerator.
         EXPECT_EQ(r.text, "The file holds no numerator!") << grf;
+        EXPECT_TRUE(outputs_all_driven(dir / entry.path().filename())) << grf;
         continue;
       }
       for (auto analysis : {gain_plot, phase_plot, delay_plot, pole_zero_plot}) {
@@ -62,6 +73,66 @@ TEST(GrfInterop, EveryNetlistReadsAndEveryAnalysisEnds) {
   }
   EXPECT_GT(files, 20);
   EXPECT_GT(plotted, 60);
+}
+
+// Random circuits of every element kind, with outputs that may be no node at all: every
+// file the analyser writes when it succeeds opens in the plotter, except a circuit
+// whose outputs are all driven by voltage sources (no numerator, by design).
+TEST(GrfInterop, EveryFileOfASuccessfulAnalysisOpens) {
+  test::TempDir dir;
+  std::mt19937 rng(1919);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int written = 0, refused = 0, driven = 0;
+  for (int c = 0; c < 1000; ++c) {
+    int nodes = pick(1, 5);
+    auto node = [&] { return std::to_string(pick(0, nodes)); };
+    std::string text = "File: gen.crc\nI9 1 0 1 1\n";
+    // Most nodes have a way to ground, so that most circuits are not singular.
+    for (int k = 1; k <= nodes; ++k)
+      if (pick(0, 3)) text += "Gg" + std::to_string(k) + " " + std::to_string(k) + " 0 1 " + (pick(0, 1) ? "1" : "0") + "\n";
+    int elements = pick(1, 8);
+    for (int e = 0; e < elements; ++e) {
+      char kind = "GGCCLIVEFHNKOY"[pick(0, 13)];
+      std::string name = std::string(1, kind) + std::to_string(e);
+      std::string value = " " + std::to_string(pick(1, 9)) + "e-" + std::to_string(pick(0, 6));
+      std::string flag = pick(0, 1) ? " 1" : " 0";
+      if (kind == 'O')
+        text += name + " " + node() + " " + node() + " " + node() + " " + node() + "\n";
+      else if (kind == 'K')
+        text += name + " " + node() + " " + node() + " " + node() + " " + node() + value + value + value + flag + "\n";
+      else if (std::string("EFHNY").find(kind) != std::string::npos)
+        text += name + " " + node() + " " + node() + " " + node() + " " + node() + value + flag + "\n";
+      else
+        text += name + " " + node() + " " + node() + value + flag + "\n";
+    }
+    // Now and then an output that is no node: the reference or one past the last.
+    int out = pick(0, 5) ? pick(1, nodes) : pick(0, 1) * (nodes + 1);
+    text += ".OUT " + std::to_string(out);
+    if (pick(0, 2) == 0) text += " " + std::to_string(pick(1, nodes));
+    text += "\n.END\n";
+    fs::path netlist = dir / "gen.crc";
+    test::write_text(netlist, text);
+    int mode = pick(0, 2);
+    fs::path grf;
+    try {
+      grf = symbolic::analyse(netlist, mode, 0.05);
+    } catch (const symbolic::FatalError&) {
+      ++refused;
+      continue;
+    }
+    ++written;
+    PlotContext pc;
+    Outcome r = read_grf(pc, grf);
+    if (!r && outputs_all_driven(netlist)) {
+      ++driven;
+      EXPECT_EQ(r.text, "The file holds no numerator!");
+      continue;
+    }
+    EXPECT_TRUE(r) << r.text << "\nmode " << mode << "\n" << text;
+  }
+  EXPECT_GT(written, 200);
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(driven, 0);
 }
 
 TEST(GrfInterop, SallenKeyCoefficientsAndTwoOutputLadder) {

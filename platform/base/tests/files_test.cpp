@@ -93,4 +93,62 @@ TEST_F(TempDir, FailedWriteLeavesOldFile) {
   EXPECT_FALSE(suite::read_file(dir / "absent", &err));
 }
 
+TEST_F(TempDir, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
+  // A settings file linked into the configuration folder from somewhere else.
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "config");
+  touch(dir / "real" / "SYMTRA.INI", "old");
+  ::chmod((dir / "real" / "SYMTRA.INI").c_str(), 0640);
+  struct Case {
+    fs::path link;
+    fs::path to;  // what the link holds
+  } cases[] = {
+      {dir / "config" / "abs.ini", dir / "real" / "SYMTRA.INI"},
+      {dir / "config" / "rel.ini", "../real/SYMTRA.INI"},
+      {dir / "config" / "chain.ini", "abs.ini"},  // a link to a link
+  };
+  for (const Case& c : cases) fs::create_symlink(c.to, c.link);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link.string());
+    std::string text = "new " + std::to_string(++n);
+    std::string err;
+    ASSERT_TRUE(suite::write_file_atomic(c.link, text, &err)) << err;
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(fs::read_symlink(c.link), c.to);
+    EXPECT_EQ(*suite::read_file(dir / "real" / "SYMTRA.INI"), text);
+    struct stat st {};
+    ::stat((dir / "real" / "SYMTRA.INI").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+  // No temporary file is left anywhere.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "config"), fs::directory_iterator()), 3);
+
+  // A dangling link creates its target; a loop of links is refused.
+  fs::create_symlink("../real/new.grf", dir / "config" / "dangling.grf");
+  ASSERT_TRUE(suite::write_file_atomic(dir / "config" / "dangling.grf", "made"));
+  EXPECT_TRUE(fs::is_symlink(dir / "config" / "dangling.grf"));
+  EXPECT_EQ(*suite::read_file(dir / "real" / "new.grf"), "made");
+  fs::create_symlink("loop2", dir / "config" / "loop1");
+  fs::create_symlink("loop1", dir / "config" / "loop2");
+  std::string err;
+  EXPECT_FALSE(suite::write_file_atomic(dir / "config" / "loop1", "x", &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_TRUE(fs::is_symlink(dir / "config" / "loop1"));
+}
+
+TEST_F(TempDir, BoundedReadRefusesWhatIsTooLarge) {
+  touch(dir / "f", std::string(100, 'a'));
+  bool too_large = true;
+  EXPECT_EQ(suite::read_file(dir / "f", nullptr, 100, &too_large)->size(), 100u);
+  EXPECT_FALSE(too_large);
+  std::string err;
+  EXPECT_FALSE(suite::read_file(dir / "f", &err, 99, &too_large));
+  EXPECT_TRUE(too_large);
+  // A device that never ends is refused after the bound, not read to the end.
+  EXPECT_FALSE(suite::read_file("/dev/zero", &err, 1 << 20, &too_large));
+  EXPECT_TRUE(too_large);
+}
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <signal.h>
+#include <sstream>
 
 #include "platform/win/message_box.h"
 #include "platform/win/program_start.h"
@@ -183,6 +186,56 @@ TEST_F(Win, TextViewerFromTheSetting) {
   EXPECT_EQ(wait_for(dir / "viewed"), "/x/amp.crc\n");
   qputenv("SUITE_TEXT_VIEWER", "no-such-viewer-anywhere");
   EXPECT_FALSE(show_text_file("/x/amp.crc"));
+}
+
+TEST_F(Win, StartedProgramsAreDetachedFromTheStartersPipes) {
+  // The started program records its session, its standard streams and its pid, then
+  // stays running, as the plotter does.
+  fs::path prog = dir / "bin" / "lingers";
+  fs::create_directories(prog.parent_path());
+  std::ofstream(prog) << "#!/bin/sh\nstreams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                      << "{ echo $$; cut -d' ' -f6 /proc/$$/stat; echo \"$streams\"; } > '" << (dir / "rec.tmp").string()
+                      << "'\nmv '" << (dir / "rec.tmp").string() << "' '" << (dir / "rec").string() << "'\nexec sleep 30\n";
+  fs::permissions(prog, fs::perms::owner_all);
+  // Standard output and error of the starter are one pipe, as in `symtra ... 2>&1 | tail`.
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int saved_out = dup(1), saved_err = dup(2);
+  dup2(fds[1], 1);
+  dup2(fds[1], 2);
+  bool started = start_found_program(QString::fromStdString(prog.string()), {});
+  dup2(saved_out, 1);
+  dup2(saved_err, 2);
+  close(saved_out);
+  close(saved_err);
+  close(fds[1]);
+  ASSERT_TRUE(started);
+  std::string rec = wait_for(dir / "rec");
+  std::istringstream lines(rec);
+  std::string pid, session, in, out, err;
+  std::getline(lines, pid);
+  std::getline(lines, session);
+  std::getline(lines, in);
+  std::getline(lines, out);
+  std::getline(lines, err);
+  EXPECT_NE(std::stol(session), static_cast<long>(getsid(0)));
+  EXPECT_EQ(in, "/dev/null");
+  EXPECT_EQ(out, "/dev/null");
+  EXPECT_EQ(err, "/dev/null");
+  // The reader of the pipe sees its end while the started program still runs.
+  char byte;
+  EXPECT_EQ(::read(fds[0], &byte, 1), 0);
+  close(fds[0]);
+  EXPECT_EQ(::kill(static_cast<pid_t>(std::stol(pid)), SIGTERM), 0);
+
+  // A file keeps receiving the started program's output.
+  fs::remove(dir / "rec");
+  std::string kept = stderr_of([&] { start_found_program(QString::fromStdString(prog.string()), {}); }, dir / "err");
+  rec = wait_for(dir / "rec");
+  EXPECT_NE(rec.find((dir / "err").string()), std::string::npos) << rec;
+  ::kill(static_cast<pid_t>(std::stol(rec)), SIGTERM);
 }
 
 TEST_F(Win, StartUpForcesTheCNumericLocale) {

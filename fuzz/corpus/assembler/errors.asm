@@ -1,0 +1,7 @@
+
+ MOVLW 999
+ FROB
+ MOVWF
+ GOTO NOWHERE
+L L
+ = 

@@ -1,0 +1,4 @@
+
+ INCLUDE "NONE.INC"
+ INCLUDE 
+ INCLUDE "a.b.c"

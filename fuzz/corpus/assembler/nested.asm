@@ -1,0 +1,6 @@
+
+ INCLUDE "INC1.INC"
+%%%
+ INCLUDE "INC2.INC"
+%%%
+ NOP
