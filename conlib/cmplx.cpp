@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "conlib/build_config.h"
+
 namespace conlib {
+
+namespace {
+double degrees_per_radian() { return build() == Build::rotavis ? kExactDegreesPerRadian : kDegreesPerRadian; }
+double radians_per_degree() { return build() == Build::rotavis ? kExactRadiansPerDegree : kRadiansPerDegree; }
+}  // namespace
 
 void ldcmplx(cmplx* c, double re, double im) {
   c->x = re;
@@ -13,14 +20,14 @@ void conv2polar(cmplx* c) {
   if (std::fabs(c->x) > kPolarThreshold || std::fabs(c->y) > kPolarThreshold) {
     double mag = std::hypot(c->x, c->y);
     // + 0.0 turns a negative zero into a positive one, so the angle is never -180.
-    double ang = std::atan2(c->y + 0.0, c->x) * kDegreesPerRadian;
+    double ang = std::atan2(c->y + 0.0, c->x) * degrees_per_radian();
     c->x = mag;
     c->y = ang;
   }
 }
 
 void conv2rect(cmplx* c) {
-  double a = c->y * kRadiansPerDegree;
+  double a = c->y * radians_per_degree();
   double mag = c->x;
   c->x = mag * std::cos(a);
   c->y = mag * std::sin(a);

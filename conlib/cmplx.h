@@ -16,6 +16,11 @@ struct cmplx {
 inline constexpr double kPolarThreshold = 1e-30;
 inline constexpr double kDegreesPerRadian = 57.2957795;
 inline constexpr double kRadiansPerDegree = 0.01745329;
+// The rotavis build converts with exact factors instead: its screens convert the same
+// phasors to polar form and back again and again, and the rounded factors shrink an
+// angle a little with each pass (-120 shows as -119.9999 by the fourth).
+inline constexpr double kExactDegreesPerRadian = 57.295779513082320876798;
+inline constexpr double kExactRadiansPerDegree = 0.017453292519943295769237;
 
 void ldcmplx(cmplx* c, double re, double im);
 // Rectangular to polar in place; the angle lies in (-180, 180].  A number whose two

@@ -265,7 +265,12 @@ ind_mach_vals induction_at(Solution& s, frecord& rec, double slip) {
   r.wmech = (1 - slip) * ws;
   if (std::fabs(r.wmech) < 1e-5) {
     double ir1 = magnitude(s.induct_params.pos_seq_rot_cur), ir2 = magnitude(s.induct_params.neg_seq_rot_cur);
-    r.torq_out = power_factor_k(rec) * (rec.zrpos.x * ir1 * ir1 + rec.zrneg.x * ir2 * ir2) / (slip * ws);
+    // The rotor copper losses over the slip give the air-gap power of each field; the
+    // negative-sequence field brakes, so its term counts against the positive one.
+    double sn = 2 - slip;
+    r.torq_out = (slip == 0 || sn == 0 || ws == 0)
+                     ? 0
+                     : power_factor_k(rec) * (rec.zrpos.x * ir1 * ir1 / slip - rec.zrneg.x * ir2 * ir2 / sn) / ws;
   } else {
     r.torq_out = pmech / r.wmech;
   }

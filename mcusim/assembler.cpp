@@ -82,7 +82,26 @@ bool iequal(std::string_view a, std::string_view b) {
 bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
-constexpr size_t LineBuffer = 128;  // the longest line the parser sees, with its end
+// Names of other PIC assemblers' short forms and directives.  Taken as labels they
+// would drop their instruction without a word, so they are reserved: their line is
+// an invalid instruction.
+constexpr const char* Reserved[] = {"SKPZ", "SKPNZ", "SKPC", "SKPNC", "CLRC", "SETC", "CLRZ", "SETZ", "END"};
+
+// Lines ended by LF, CR LF or a bare CR.
+std::vector<std::string> source_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -141,7 +160,7 @@ class Parser {
   size_t Pt1 = 0, Ptm = 0, len = 0;
 
   void set_line(std::string_view line) {
-    ASMLine.assign(line.substr(0, LineBuffer - 1));
+    ASMLine.assign(line);
     Pt1 = Ptm = 0;
     len = ASMLine.size();
   }
@@ -187,12 +206,15 @@ class Parser {
     return 0;
   }
 
-  // A mnemonic of either family is never a label, so that OPTION on a 14-bit model
-  // is reported as an invalid instruction instead of defining a label "OPTION".
+  // A mnemonic of either family (or a reserved name) is never a label, so that OPTION
+  // on a 14-bit model is reported as an invalid instruction instead of defining a
+  // label "OPTION".
   static bool is_mnemonic(std::string_view sym) {
     for (const Icode* t : {Inst5x, Inst7x})
       for (int i = 0; t[i].code[0]; ++i)
         if (iequal(sym, t[i].code)) return true;
+    for (const char* r : Reserved)
+      if (iequal(sym, r)) return true;
     return false;
   }
 
@@ -242,7 +264,7 @@ class Parser {
     auto text = suite::read_file(*path, nullptr, kMaxIncludeBytes, &too_large);
     if (too_large) include_error_ = E_INCLUDE_SIZE;
     if (!text) return std::nullopt;
-    return suite::split_lines(*text);
+    return source_lines(*text);
   }
 
   // Enters the label `sym` (pass 1): an address label, or an equate when "equ" or
@@ -436,23 +458,24 @@ struct Pass {
     return 0;
   }
 
-  // Runs the pass over the whole text, inserting error lines.
+  // Runs the pass over the whole text, dropping the old error lines and inserting
+  // the new ones.  The text is built anew, so any number of error lines is linear.
   void run() {
-    size_t i = 0;
-    while (i < src.lines.size()) {
-      if (!src.lines[i].empty() && src.lines[i][0] == '*') {
-        src.lines.erase(src.lines.begin() + static_cast<long>(i));
-        continue;
-      }
+    std::vector<std::string> out;
+    out.reserve(src.lines.size());
+    for (std::string& text : src.lines) {
+      if (!text.empty() && text[0] == '*') continue;
+      const int at = static_cast<int>(out.size());  // its line in the new text
+      out.push_back(std::move(text));
       p.include_.reset();
-      int err = line(src.lines[i], static_cast<int>(i), false);
+      int err = line(out.back(), at, false);
       if (err == 0 && p.include_) {
         std::vector<std::string> inc = std::move(*p.include_);
         p.include_.reset();
         bool bad = false;
         for (const std::string& l : inc) {
           if (!l.empty() && l[0] == '*') continue;
-          if (line(l, static_cast<int>(i), true) != 0) {
+          if (line(l, at, true) != 0) {
             ++p.nErrors;
             bad = true;
           }
@@ -461,13 +484,10 @@ struct Pass {
       }
       if (err != 0) {
         if (err != E_INCLUDE) ++p.nErrors;
-        src.lines.insert(src.lines.begin() + static_cast<long>(i) + 1,
-                         std::string("***ERROR*** ") + error_message(err));
-        i += 2;
-      } else {
-        ++i;
+        out.push_back(std::string("***ERROR*** ") + error_message(err));
       }
     }
+    src.lines = std::move(out);
   }
 
   const SymTab* p_tab;
@@ -490,6 +510,15 @@ AsmResult Assemble(SourceText& src, PicCore& core, SymTab& Tab, int& nSym, bool&
     if (hooks.message) hooks.message(title, text, warn);
   };
 
+  // A line of the caller may still hold a bare CR: it ends a line like LF.
+  for (const std::string& l : src.lines) {
+    if (l.find('\r') == std::string::npos) continue;
+    std::vector<std::string> split;
+    for (const std::string& m : src.lines)
+      for (std::string& part : m.empty() ? std::vector<std::string>{""} : source_lines(m)) split.push_back(std::move(part));
+    src.lines = std::move(split);
+    break;
+  }
   if (src.file_name.empty()) src.file_name = "NEWPIC.ASM";
   res.object = suite::replace_extension(src.file_name, ".hex");
   // A source named .hex would be replaced by its own object: write no object then.

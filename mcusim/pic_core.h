@@ -118,6 +118,9 @@ class PicCore {
   int FNOP = 0;
   int ILen = 0;
   bool RTD1 = false, RTD2 = false, WTD1 = false, WTD2 = false;
+  // A write to TMR0 holds the timer for the two cycles after it: the requests of the
+  // writing cycle and the next one are dropped.
+  bool RTHold = false;
 
   // ---- register file
   uint32_t read_sys_reg(int file_addr);
@@ -139,6 +142,7 @@ class PicCore {
 
   // ---- decoding
   Tcode TransInst(uint16_t word);  // decoded, with its text
+  void text_of(Tcode& t) const;    // the text of the fields of `t`, into its `TxtStr`
 
   // ---- execution
   void ExeInst(const Tcode& t);
@@ -172,7 +176,6 @@ class PicCore {
   }
   Tcode decode(uint16_t word, uint32_t bank) const;
   Tcode decode(uint16_t word) const { return decode(word, bank_bits()); }
-  void text_of(Tcode& t) const;
   // Inline: while nothing is drawn this is one test.
   [[gnu::always_inline]] void mark(PicReg& r) {
     if (track_) [[unlikely]] set_state(&r);
@@ -233,6 +236,8 @@ class PicCore {
   // redraws every register, forced, when the run stops.
   bool track_ = true;
   bool int_pending_ = false;
+  bool lazy_text_ = false;   // `Ta` and `Tb` went to the display without their text
+  bool pc_written_ = false;  // an instruction wrote PCL: it takes a second cycle
   std::vector<PicReg*> dirty_;  // registers whose `chng` is set
 
   // Each program word is decoded once.  An entry holds the fields without the bank

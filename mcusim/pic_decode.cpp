@@ -1,8 +1,6 @@
 // Decoding a program word into its instruction, and the instruction's text.
 #include "mcusim/pic_core.h"
 
-#include <cstdio>
-
 namespace mcusim {
 
 Tcode PicCore::decode(uint16_t w, uint32_t bank) const {
@@ -101,40 +99,83 @@ constexpr std::array<const char*, 37> names14 = {
 
 }  // namespace
 
+// The texts are formed by hand: the panel asks for two of them after every
+// instruction it animates, and a formatted print costs more than the instruction.
+namespace {
+
+struct TextOut {
+  char* p;
+  char* end;  // the last byte, kept for the terminator
+  void put(char c) {
+    if (p < end) *p++ = c;
+  }
+  void put(const char* s) {
+    while (*s) put(*s++);
+  }
+  void dec(unsigned v) {
+    char digits[12];
+    int n = 0;
+    do digits[n++] = static_cast<char>('0' + v % 10); while ((v /= 10) != 0);
+    while (n) put(digits[--n]);
+  }
+  // Lower-case hex, right-aligned in `width` with blanks.
+  void hex(unsigned v, int width) {
+    char digits[8];
+    int n = 0;
+    do digits[n++] = "0123456789abcdef"[v & 15]; while ((v >>= 4) != 0);
+    for (int i = n; i < width; ++i) put(' ');
+    while (n) put(digits[--n]);
+  }
+};
+
+}  // namespace
+
 void PicCore::text_of(Tcode& t) const {
-  char* out = t.TxtStr.data();
-  const size_t n = t.TxtStr.size();
+  TextOut o{t.TxtStr.data(), t.TxtStr.data() + t.TxtStr.size() - 1};
   if (t.INST < 0) {
-    std::snprintf(out, n, "%s", "NOP");
+    o.put("NOP");
+    *o.p = '\0';
     return;
   }
-  const char* m = (is12() ? names12 : names14)[static_cast<size_t>(t.INST)];
+  o.put((is12() ? names12 : names14)[static_cast<size_t>(t.INST)]);
   switch (t.INST) {
     case I_MOVWF: case I_CLRF:
-      std::snprintf(out, n, "%s  f%d", m, t.f);
+      o.put("  f");
+      o.dec(t.f);
       break;
     case I_SUBWF: case I_DECF: case I_IORWF: case I_ANDWF: case I_XORWF: case I_ADDWF:
     case I_MOVF: case I_COMF: case I_INCF: case I_DECFSZ: case I_RRF: case I_RLF:
     case I_SWAPF: case I_INCFSZ:
-      if (t.d == 1)
-        std::snprintf(out, n, "%s  f%d,f%d", m, t.f, t.f);
-      else
-        std::snprintf(out, n, "%s  f%d,W", m, t.f);
+      o.put("  f");
+      o.dec(t.f);
+      if (t.d == 1) {
+        o.put(",f");
+        o.dec(t.f);
+      } else {
+        o.put(",W");
+      }
       break;
     case I_BCF: case I_BSF: case I_BTFSC: case I_BTFSS:
-      std::snprintf(out, n, "%s  f%d,%2xh", m, t.f, t.b);
+      o.put("  f");
+      o.dec(t.f);
+      o.put(',');
+      o.hex(static_cast<unsigned>(t.b), 2);
+      o.put('h');
       break;
     case I_RETLW: case I_CALL: case I_GOTO: case I_MOVLW: case I_IORLW: case I_ANDLW:
     case I_XORLW: case I_SUBLW: case I_ADDLW:
-      std::snprintf(out, n, "%s  %3xh", m, t.k & (is12() ? 0x1FF : 0x7FF));
+      o.put("  ");
+      o.hex(t.k & (is12() ? 0x1FFu : 0x7FFu), 3);
+      o.put('h');
       break;
     case I_TRIS:
-      std::snprintf(out, n, "%s  %c", m, "ABC"[(t.f - 5) & 3]);
+      o.put("  ");
+      o.put("ABC"[(t.f - 5) & 3]);
       break;
     default:
-      std::snprintf(out, n, "%s", m);
       break;
   }
+  *o.p = '\0';
 }
 
 Tcode PicCore::TransInst(uint16_t word) {

@@ -13,6 +13,10 @@ class PicDisplay {
   virtual ~PicDisplay() = default;
   // Status box: 0 "SLEEP", 1 "STOP", 2 "RUN", 3 "STEP"; red when highlighted.
   virtual void StatPrint(int status, bool highlight) {}
+  // False while the display keeps what it is told for a later frame: the animated run
+  // then passes `IRPrint` and `MemPrint` the fields without the text, and the display
+  // forms the text it draws with `PicCore::text_of`.
+  virtual bool wants_text() const { return true; }
   // The mnemonic of the instruction being executed, in the instruction-register box.
   virtual void IRPrint(const Tcode& t) {}
   // The instruction at the PC, in the program box.

@@ -141,6 +141,10 @@ void PicCore::Prescale() {
   if (WTD2) [[unlikely]] carry_out_requests();
   RTD2 = RTD1;
   RTD1 = false;
+  if (RTHold) [[unlikely]] {
+    RTHold = false;
+    RTD2 = false;
+  }
   WTD2 = WTD1;
   WTD1 = false;
 }
@@ -460,6 +464,11 @@ void PicCore::ExeInst(const Tcode& t) {
       AOP = 12;
       break;
   }
+  // A write to PCL flushes the fetched word like a GOTO (a skip already took the cycle).
+  if (pc_written_) [[unlikely]] {
+    pc_written_ = false;
+    if (!FNOP) second_cycle();
+  }
 }
 
 void PicCore::IntHandle() {
@@ -530,6 +539,8 @@ bool PicCore::interrupt_requested() const {
 [[gnu::flatten]] void PicCore::PicMachine() {
   if (!dirty_.empty()) reset_state();
   const bool show = showing();
+  const bool text = show && disp().wants_text();
+  if (show && !text) lazy_text_ = true;
   track_ = show;
   const size_t pc = regs_[addr::PCL].value & 0x7FF;
   const uint32_t word = Prog[pc] & word_mask_;
@@ -538,7 +549,7 @@ bool PicCore::interrupt_requested() const {
   take(decoded(pc, word));
   ++TIME;
   if (show) {
-    text_of(Ta);
+    if (text) text_of(Ta);
     disp().IRPrint(Ta);
   }
   IncPC();
@@ -551,7 +562,7 @@ bool PicCore::interrupt_requested() const {
     take(Decoded{});  // word 0, with the bank bits of this moment
     ++TIME;
     if (show) {
-      text_of(Ta);
+      if (text) text_of(Ta);
       disp().IRPrint(Ta);
     }
     IncPC();
@@ -562,7 +573,9 @@ bool PicCore::interrupt_requested() const {
   if (tens && sample_due()) disp().IOhist();
   if (show) {
     disp().ALUPrint(AOP);
-    Tb = TransInst(Prog[regs_[addr::PCL].value]);
+    Tb = decode(Prog[regs_[addr::PCL].value]);
+    if (text) text_of(Tb);
+    else Tb.TxtStr[0] = '\0';
     disp().MemPrint(Tb);
     disp().RegStat(false);
   }
@@ -642,6 +655,11 @@ uint64_t PicCore::quiet_run(uint64_t max_steps, int target) {
     PicMachine();
     ++n;
     if (target >= 0 && regs_[addr::PCL].value == static_cast<uint32_t>(target)) break;
+  }
+  if (lazy_text_) {  // the run ends with the texts a stepping run leaves
+    lazy_text_ = false;
+    text_of(Ta);
+    text_of(Tb);
   }
   return n;
 }

@@ -138,12 +138,15 @@ void PicCore::write_sys_reg(int fa, int dest, uint32_t value) {
     switch (idx) {
       case addr::TMR0:
         if (!(OPT[opt::OPTION].value & OPT_PSA)) Prescaler = 0;
+        RTD2 = false;
+        RTHold = true;
         timer_changed();
         r.value = value;
         break;
       case addr::PCL:
         r.value = static_cast<uint32_t>(LastAddr) &
                   (((regs_[addr::STATUS].value & ST_PAGE) << 4) | (value & 0xFF));
+        pc_written_ = true;
         break;
       case addr::STATUS: r.value = (value & 0x67) | (r.value & 0x98); break;
       case addr::PORTA: r.value = value & 0x0F; break;
@@ -153,12 +156,15 @@ void PicCore::write_sys_reg(int fa, int dest, uint32_t value) {
     switch (idx) {
       case addr::TMR0:
         if (!(regs_[addr::OPTION].value & OPT_PSA)) Prescaler = 0;
+        RTD2 = false;
+        RTHold = true;
         timer_changed();
         r.value = value;
         break;
       case addr::PCL:
         r.value = static_cast<uint32_t>(LastAddr) &
                   (((regs_[addr::PCLATH].value & 7) << 8) | (value & 0xFF));
+        pc_written_ = true;
         break;
       case addr::STATUS: r.value = (value & 0x67) | (r.value & 0x98); break;
       case addr::PORTA: r.value = value & 0x1F; break;
@@ -243,7 +249,7 @@ void PicCore::eeprom_step() {
     EECnt = 0;
     EEState = 0;
   } else if (EECnt == 0) {
-    regs_[addr::EECON1].value |= 0x10;  // EEIF
+    regs_[addr::EECON1].value = (regs_[addr::EECON1].value | 0x10) & ~2u;  // EEIF set, WR done
     mark(regs_[addr::EECON1]);
     EEProm[regs_[addr::EEADR].value & 0x3F] = static_cast<uint8_t>(regs_[addr::EEDATA].value);
   }

@@ -1,6 +1,8 @@
 // The console library's complex numbers: polar conversion, arithmetic and the matrix product.
 #include "conlib/cmplx.h"
 
+#include "conlib/build_config.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +28,20 @@ TEST(Complex, PolarConversionUsesTheLibraryDegreeFactors) {
   conlib::conv2rect(&c);
   EXPECT_NEAR(c.x, 0, 1e-6);
   EXPECT_NEAR(c.y, 2, 1e-9);
+}
+
+TEST(Complex, RotavisBuildKeepsAnglesThroughRoundTrips) {
+  conlib::set_build(conlib::Build::rotavis);
+  cmplx c{1, -120};
+  for (int i = 0; i < 10; ++i) {
+    conlib::conv2rect(&c);
+    conlib::conv2polar(&c);
+  }
+  EXPECT_NEAR(c.y, -120, 1e-12);
+  c = {0, -1};
+  conlib::conv2polar(&c);
+  EXPECT_NEAR(c.y, -90, 1e-12);
+  conlib::set_build(conlib::Build::spectro);
 }
 
 TEST(Complex, ArithmeticAndDivisionThroughPolarForm) {

@@ -216,6 +216,14 @@ TEST(Induction, SlipLimitsAndStandstillTorque) {
   EXPECT_NEAR(stand.wmech, 0, 1e-12);
   double ir1 = mag(s.induct_params.pos_seq_rot_cur);
   EXPECT_NEAR(stand.torq_out, 3 * 0.4 * ir1 * ir1 / (12.566370616 * 60 / 4), 1e-9 * stand.torq_out + 1e-9);
+  // On an unbalanced supply the negative-sequence field brakes the rotor at standstill.
+  r.cm *= 0.8;
+  stand = induction_at(s, r, 1);
+  ir1 = mag(s.induct_params.pos_seq_rot_cur);
+  double ir2 = mag(s.induct_params.neg_seq_rot_cur);
+  ASSERT_GT(ir2, 0);
+  EXPECT_NEAR(stand.torq_out, 3 * (r.zrpos.x * ir1 * ir1 - r.zrneg.x * ir2 * ir2) / (12.566370616 * 60 / 4),
+              1e-9 * std::fabs(stand.torq_out) + 1e-9);
 }
 
 // numpy solves the per-phase equivalent circuit of a balanced supply on its own.

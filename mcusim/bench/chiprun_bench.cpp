@@ -1,6 +1,7 @@
 // Simulated instruction cycles per second of the front panel's run mode: the program
 // runs in slices from the window's timer, the panel drawing what changed once a frame
-// (time scale 1) or only at the end (time scale 1000, the fast mode).
+// (time scale 1) or only at the end (time scale 1000, the fast mode); and the editor's
+// assembly of a text full of errors.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -40,6 +41,32 @@ void BM_WindowRun(benchmark::State& state) {
   ed->edit()->document()->setModified(false);
 }
 BENCHMARK(BM_WindowRun)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The editor's assembly of a text whose every line is wrong: 30,000 error lines
+// inserted and shown, then dropped again by the assembly of the corrected text.
+void BM_EditorErrorLines(benchmark::State& state) {
+  mcusim::testing::TempDir tmp;
+  chiprun::PWindow w;
+  w.action(203)->trigger();  // 16C84
+  chiprun::PEdWindow* ed = w.editor();
+  QString bad, good;
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+    bad += " MOVLW 300\n";
+    good += "; fine\n";
+  }
+  ed->save_to(tmp.dir / "errors.asm");
+  for (auto _ : state) {
+    state.PauseTiming();
+    ed->edit()->setPlainText(bad);
+    state.ResumeTiming();
+    ed->command(400);
+    benchmark::DoNotOptimize(ed->edit()->document()->blockCount());
+  }
+  state.counters["lines"] = static_cast<double>(state.range(0));
+  ed->edit()->setPlainText(good);
+  ed->edit()->document()->setModified(false);
+}
+BENCHMARK(BM_EditorErrorLines)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

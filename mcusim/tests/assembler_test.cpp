@@ -320,3 +320,71 @@ TEST(IntelHex, ExampleRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Other assemblers' short forms and END are never taken for labels: each is reported
+// on its line, and nothing after it is assembled silently.
+TEST(Assembler, ReservedNamesAreInvalidInstructions) {
+  for (const char* name : {"SKPZ", "SKPNZ", "SKPC", "SKPNC", "CLRC", "SETC", "CLRZ", "setz", "END"}) {
+    for (int model : {54, 84}) {
+      Asm a(model);
+      EXPECT_EQ(a.run({" MOVF 12,W", std::string(" ") + name, " INCF 12,F"}), 1) << name;
+      EXPECT_EQ(a.error_after(1), "***ERROR*** Invalid Instruction") << name;
+      Asm b(model);
+      EXPECT_EQ(b.run({std::string(name) + " NOP"}), 1) << name;  // not a label either
+      EXPECT_EQ(b.error_after(0), "***ERROR*** Invalid Instruction") << name;
+    }
+  }
+}
+
+// Error lines for every line of a long text: each below its own line, in one pass.
+TEST(Assembler, ManyErrorLines) {
+  Asm a(84);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30000; ++i) lines.push_back(i % 3 == 2 ? "; fine" : " RESET 0");  // no RESET here
+  lines.push_back(" MOVLW 30");
+  EXPECT_EQ(a.run(lines), 20000);
+  ASSERT_EQ(a.src.lines.size(), 50001u);
+  for (size_t i = 0, src = 0; i < a.src.lines.size(); ++src) {
+    ASSERT_EQ(a.src.lines[i], lines[src]) << i;
+    if (src % 3 != 2 && src < 30000) {
+      ASSERT_EQ(a.src.lines[i + 1], "***ERROR*** Invalid Instruction") << i;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  // the next assembly of the corrected text drops them again and maps the lines
+  for (std::string& l : a.src.lines)
+    if (l == " RESET 0") l = "; fixed";
+  std::vector<std::string> again = a.src.lines;
+  EXPECT_EQ(a.run(again), 0);
+  EXPECT_EQ(a.src.lines.size(), 30001u);
+  EXPECT_EQ(a.core.Prog[0], 0x301E);
+  EXPECT_EQ(a.core.Lines[0], 30000);
+}
+
+// Long lines are read whole; a bare CR ends a line, in the text and in include files.
+TEST(Assembler, LongLinesAndBareCr) {
+  Asm a(84);
+  EXPECT_EQ(a.run({std::string(140, ' ') + "MOVLW 5", " NOP ;" + std::string(300, 'x') + " MOVLW"}), 0);
+  EXPECT_EQ(a.core.Prog[0], 0x3005);
+  EXPECT_EQ(a.core.Prog[1], 0x0000);
+  EXPECT_EQ(a.core.Prog[2], EmptyWord);
+  Asm b(84);
+  EXPECT_EQ(b.run({" MOVLW 1\r MOVLW 2\r\n MOVLW 3", " MOVLW 4\r"}), 0);
+  EXPECT_EQ(b.src.lines, (std::vector<std::string>{" MOVLW 1", " MOVLW 2", " MOVLW 3", " MOVLW 4"}));
+  EXPECT_EQ(b.core.Prog[2], 0x3003);
+  EXPECT_EQ(b.core.Prog[3], 0x3004);
+  EXPECT_EQ(b.core.Lines[3], 3);
+  Asm c(84);
+  suite::write_file_atomic(c.tmp.dir / "defs.inc", " MOVLW 7\r MOVLW 8\r" + std::string(200, ' ') + "MOVLW 9\r");
+  EXPECT_EQ(c.run({" INCLUDE \"defs.inc\"", " NOP"}), 0);
+  EXPECT_EQ(c.core.Prog[0], 0x3007);
+  EXPECT_EQ(c.core.Prog[1], 0x3008);
+  EXPECT_EQ(c.core.Prog[2], 0x3009);
+  EXPECT_EQ(c.core.Prog[3], 0x0000);
+}
+
+}  // namespace

@@ -317,6 +317,29 @@ TEST_F(ChipRun, RunToLabelThenRunAndStopThroughTheEventLoop) {
   EXPECT_EQ(w->core().ICNTR.value, at_stop);
 }
 
+// The animated run draws its frames with the texts a step shows (they are formed only
+// when a frame is drawn).
+TEST_F(ChipRun, AnimatedRunShowsTheInstructionTexts) {
+  make();
+  assemble("LOOP GOTO LOOP\n");
+  w->core().PC() = 0;
+  click(500);
+  const QRect ir(185, 284, 128, 16), mem(185, 345, 269, 19);
+  const QImage ir_step = w->panel().copy(ir), mem_step = w->panel().copy(mem);
+  EXPECT_GT(count_in(ir, bluish), 10);
+  EXPECT_GT(count_in(mem, bluish), 10);
+  w->command(501);  // time scale 1
+  click(501);
+  QTest::qWait(150);
+  EXPECT_TRUE(w->running());
+  EXPECT_GT(w->core().ICNTR.value, 1000u);
+  EXPECT_EQ(w->panel().copy(ir), ir_step);
+  EXPECT_EQ(w->panel().copy(mem), mem_step);
+  click(502);
+  EXPECT_EQ(w->panel().copy(ir), ir_step);
+  EXPECT_EQ(w->panel().copy(mem), mem_step);
+}
+
 TEST_F(ChipRun, RunToALineWithoutCodeRunsUntilStopped) {
   make();
   assemble("; counting\nLOOP INCF 9,F\n GOTO LOOP\n");

@@ -2,6 +2,10 @@
 // prescaler, timer and watchdog, interrupts, and what the display is told.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "mcusim/pic_core.h"
 
 using namespace mcusim;
@@ -347,6 +351,35 @@ TEST(Execution, DisplayIsSkippedWhenRunningFast) {
   EXPECT_EQ(r.blinks, 2);
 }
 
+// A display that keeps what it is told for later gets the fields without the text;
+// the run still ends with the texts of a display that draws at once.
+TEST(Execution, TextsAreLeftToADisplayThatDrawsLater) {
+  struct Later : Recorder {
+    int texts = 0;
+    bool wants_text() const override { return false; }
+    void IRPrint(const Tcode& t) override { texts += t.TxtStr[0] != 0; ++ir; }
+    void MemPrint(const Tcode& t) override { texts += t.TxtStr[0] != 0; ++mem; }
+  };
+  Machine now(84), later(84);
+  Recorder r;
+  Later l;
+  now.c.set_display(&r);
+  later.c.set_display(&l);
+  for (Machine* m : {&now, &later}) m->load({0x3005, 0x0BA0, 0x2801, 0x0AA1, 0x2800});  // a skip, jumps
+  now.run(37);
+  later.run(37);
+  EXPECT_EQ(l.ir, r.ir);
+  EXPECT_EQ(l.mem, 37);
+  EXPECT_EQ(l.texts, 0);
+  EXPECT_STREQ(later.c.Ta.TxtStr.data(), now.c.Ta.TxtStr.data());
+  EXPECT_STREQ(later.c.Tb.TxtStr.data(), now.c.Tb.TxtStr.data());
+  EXPECT_STREQ(later.c.Tb.TxtStr.data(), later.c.TransInst(later.c.Prog[later.c.PC()]).TxtStr.data());
+  Tcode kept = later.c.Ta;
+  kept.TxtStr[0] = '\0';
+  later.c.text_of(kept);
+  EXPECT_STREQ(kept.TxtStr.data(), now.c.Ta.TxtStr.data());
+}
+
 // Each word is decoded once; a word written again, a bank switched and a model of
 // the other family must all be seen at the next fetch.
 TEST(Execution, StoredDecodingFollowsRewritesBanksAndModels) {
@@ -411,6 +444,116 @@ TEST(Decoder, TextsAndFields) {
   c.STATUS() |= 0x20;
   EXPECT_EQ(c.TransInst(0x0085).f, 0x85);
   EXPECT_STREQ(c.TransInst(0x0085).TxtStr.data(), "MOVWF  f133");
+}
+
+// The operand texts of every word of both families, against the formats they follow.
+TEST(Decoder, OperandTextsOfEveryWord) {
+  for (int model : {54, 57, 84}) {
+    for (uint32_t rp0 : {0u, 0x20u}) {
+      PicCore c;
+      c.select_model(model);
+      c.STATUS() |= rp0;
+      if (model == 57) c.RGS[addr::FSR]->value = rp0 ? 0x60 : 0;
+      const int words = c.is12() ? 4096 : 16384;
+      for (int w = 0; w < words; ++w) {
+        const Tcode t = c.TransInst(static_cast<uint16_t>(w));
+        const std::string text = t.TxtStr.data();
+        const std::string m = text.substr(0, text.find("  "));
+        char want[80];
+        switch (t.INST) {
+          case I_MOVWF: case I_CLRF: std::snprintf(want, sizeof want, "%s  f%d", m.c_str(), t.f); break;
+          case I_SUBWF: case I_DECF: case I_IORWF: case I_ANDWF: case I_XORWF: case I_ADDWF:
+          case I_MOVF: case I_COMF: case I_INCF: case I_DECFSZ: case I_RRF: case I_RLF:
+          case I_SWAPF: case I_INCFSZ:
+            if (t.d == 1) std::snprintf(want, sizeof want, "%s  f%d,f%d", m.c_str(), t.f, t.f);
+            else std::snprintf(want, sizeof want, "%s  f%d,W", m.c_str(), t.f);
+            break;
+          case I_BCF: case I_BSF: case I_BTFSC: case I_BTFSS:
+            std::snprintf(want, sizeof want, "%s  f%d,%2xh", m.c_str(), t.f, t.b);
+            break;
+          case I_RETLW: case I_CALL: case I_GOTO: case I_MOVLW: case I_IORLW: case I_ANDLW:
+          case I_XORLW: case I_SUBLW: case I_ADDLW:
+            std::snprintf(want, sizeof want, "%s  %3xh", m.c_str(), t.k & (c.is12() ? 0x1FF : 0x7FF));
+            break;
+          case I_TRIS: std::snprintf(want, sizeof want, "%s  %c", m.c_str(), "ABC"[(t.f - 5) & 3]); break;
+          default: std::snprintf(want, sizeof want, "%s", m.c_str()); break;
+        }
+        ASSERT_EQ(text, want) << model << " word " << std::hex << w;
+        ASSERT_FALSE(m.empty()) << model << " word " << std::hex << w;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Each program runs stepping (time scale 1) and in the quiet run (1000).
+constexpr int kScales[] = {1, 1000};
+
+TEST(Eeprom, WriteCompletesAndClearsWr) {
+  for (int scale : kScales) {
+    Machine m(84);
+    m.c.set_TScale(scale);
+    m.c.RGS[addr::EEADR]->value = 5;
+    m.c.RGS[addr::EEDATA]->value = 0xA5;
+    // the unlock sequence, WR, then the wait on WR; address 9 is reached when WR clears
+    m.load({0x1683, 0x1508, 0x3055, 0x0089, 0x30AA, 0x0089, 0x1488, 0x1888, 0x2807, 0x2809});
+    m.run(200);
+    EXPECT_EQ(m.c.PC(), 9u) << scale;
+    EXPECT_EQ(m.c.EEProm[5], 0xA5) << scale;
+    EXPECT_EQ(m.c.RGS[addr::EECON1]->value & 0x12, 0x10u) << scale;  // EEIF set, WR clear
+  }
+}
+
+TEST(Jumps, WritesToPclTakeTwoCycles) {
+  struct Case {
+    const char* what;
+    int model;
+    std::initializer_list<uint16_t> words;  // two instructions
+    uint32_t pc;
+  } cases[] = {
+      {"ADDWF PCL,F", 84, {0x3002, 0x0782}, 4},
+      {"MOVWF PCL", 84, {0x3006, 0x0082}, 6},
+      {"CLRF PCL", 84, {0x3006, 0x0182}, 0},
+      {"BSF PCL,3", 84, {0x3006, 0x1582}, 10},
+      {"ADDWF PCL,W (no jump)", 84, {0x3002, 0x0702}, 2},
+      {"12-bit ADDWF PCL,F", 54, {0x0C02, 0x01E2}, 4},
+      {"12-bit MOVWF PCL", 54, {0x0C06, 0x0022}, 6},
+  };
+  for (int scale : kScales) {
+    for (const Case& k : cases) {
+      Machine m(k.model);
+      m.c.set_TScale(scale);
+      m.load(k.words);
+      m.run(2);
+      EXPECT_EQ(m.c.PC(), k.pc) << k.what;
+      EXPECT_EQ(m.c.ICNTR.value, k.pc == 2 ? 2u : 3u) << k.what << " scale " << scale;
+    }
+  }
+}
+
+TEST(Timer, WriteHoldsTheIncrementForTwoCycles) {
+  // The timer on the instruction clock without prescaler; CLRF TMR0, n NOPs, MOVF TMR0,W.
+  for (int scale : kScales) {
+    for (int model : {84, 54}) {
+      for (int nops : {0, 1, 2, 3, 5}) {
+        Machine m(model);
+        m.c.set_TScale(scale);
+        m.c.option_reg().value = 0x08;  // PSA on the watchdog, internal clock
+        m.c.Rate = 2;
+        std::vector<uint16_t> prog{static_cast<uint16_t>(model == 84 ? 0x0181 : 0x0061)};
+        for (int i = 0; i < nops; ++i) prog.push_back(0);
+        prog.push_back(model == 84 ? 0x0801 : 0x0201);
+        for (size_t i = 0; i < prog.size(); ++i) m.c.Prog[i] = prog[i];
+        m.c.timer_reg().value = 0x77;
+        m.run(static_cast<int>(prog.size()));
+        EXPECT_EQ(m.c.W(), static_cast<uint32_t>(nops > 1 ? nops - 1 : 0))
+            << "model " << model << " nops " << nops << " scale " << scale;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ auto state_of(const PicCore& c) {
   for (const auto& r : c.STK) regs.push_back(r ? r->value : 0xDEADu);
   for (const PicReg* r : {&c.I_reg, &c.ALU, &c.ICNTR, &c.WDT}) regs.push_back(r->value);
   std::vector<int> flags{c.Stkptr, c.AOP, c.Stat, c.State, c.TIME, c.scol, c.FNOP, c.ILen,
-                         c.RTD1, c.RTD2, c.WTD1, c.WTD2, c.GF, c.EEState, c.EECnt, c.ADState, c.ADCnt,
+                         c.RTD1, c.RTD2, c.WTD1, c.WTD2, c.RTHold, c.GF, c.EEState, c.EECnt, c.ADState, c.ADCnt,
                          c.Ta.INST, c.Ta.f, c.Ta.d, c.Ta.k, c.Ta.b, c.Ta.TxtStr[0]};
   return std::tuple(regs, flags, c.Rate, c.Prescaler, c.EEProm);
 }
@@ -57,6 +57,11 @@ std::vector<Program> programs() {
   p.push_back({"option_12bit", 54,
                "MAIN MOVLW 2\n OPTION\nLOOP INCF 10H,F\n MOVF 1,W\n MOVWF 11H\n BTFSC 10H,5\n"
                " CLRF 1\n DECFSZ 12H,F\n GOTO LOOP\n MOVLW 6\n OPTION\n GOTO LOOP\n"});
+  // a computed jump through PCL, and TMR0 written and read on the instruction clock
+  p.push_back({"pcl_table", 84,
+               " BSF 3,5\n MOVLW 8\n MOVWF 1\n BCF 3,5\n"
+               "MAIN INCF 20,F\n MOVF 20,W\n ANDLW 3\n ADDWF 2,F\n GOTO A\n GOTO B\n GOTO C\n GOTO D\n"
+               "A INCF 21,F\n GOTO MAIN\nB MOVWF 2\nC CLRF 1\n GOTO MAIN\nD MOVF 1,W\n MOVWF 23\n GOTO MAIN\n"});
   p.push_back({"sleep", 84, " MOVLW 200\n MOVWF 30\nL DECFSZ 30,F\n GOTO L\n SLEEP\n GOTO L\n"});
   return p;
 }

@@ -477,8 +477,15 @@ void PWindow::flush() {
     changed_.clear();
   }
   if (pend_alu_) ALUPrint(alu_);
-  if (pend_mem_) MemPrint(mem_);
-  if (pend_ir_) IRPrint(ir_);
+  // kept without their text while running (see `wants_text`)
+  if (pend_mem_) {
+    core_.text_of(mem_);
+    MemPrint(mem_);
+  }
+  if (pend_ir_) {
+    core_.text_of(ir_);
+    IRPrint(ir_);
+  }
   if (pend_stat_) StatPrint(stat_, stat_red_);
   if (pend_trace_ && Ow->isVisible()) Ow->follow();
   pend_regs_ = pend_force_ = pend_alu_ = pend_mem_ = pend_ir_ = pend_stat_ = pend_trace_ = false;

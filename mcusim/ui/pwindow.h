@@ -63,6 +63,7 @@ class PWindow : public QMainWindow, public mcusim::PicDisplay {
 
   // ---- PicDisplay
   void StatPrint(int status, bool highlight) override;
+  bool wants_text() const override { return !running(); }
   void IRPrint(const mcusim::Tcode& t) override;
   void MemPrint(const mcusim::Tcode& t) override;
   void ALUPrint(int op) override;
