@@ -17,6 +17,9 @@ Setup::~Setup() { g_setup = nullptr; }
 
 Build build() { return g_setup ? g_setup->build : Build::spectro; }
 bool monochrome() { return g_setup && g_setup->monochrome; }
+void set_monochrome(bool on) {
+  if (g_setup) g_setup->monochrome = on;
+}
 bool monochrome_display() { return build() == Build::rotavis && monochrome(); }
 
 std::string& oldname() {

@@ -44,6 +44,9 @@ class Setup {
 // The live Setup's choices, or the defaults while there is none.
 Build build();
 bool monochrome();
+// Changes the live Setup's display setting (the program's colour or monochrome choice
+// changed); nothing while there is none.
+void set_monochrome(bool on);
 // Whether the pop-ups and the viewer use their monochrome attributes: only the rotavis
 // build follows the display setting.
 bool monochrome_display();

@@ -287,9 +287,13 @@ TEST_F(FileNamePrompt, TheOwnPatternLivesAsLongAsTheSetup) {
   }
   // The next program starts afresh.
   EXPECT_EQ(conlib::oldname(), "*.DAT");
+  conlib::set_monochrome(true);  // no program: nothing to change
+  EXPECT_FALSE(conlib::monochrome());
   conlib::Setup next(conlib::Build::rotavis);
   EXPECT_EQ(next.oldname, "*.DAT");
   EXPECT_FALSE(conlib::monochrome());
+  conlib::set_monochrome(true);
+  EXPECT_TRUE(next.monochrome);
 }
 
 }  // namespace
