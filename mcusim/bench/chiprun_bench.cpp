@@ -54,7 +54,7 @@ void BM_EditorErrorLines(benchmark::State& state) {
     bad += " MOVLW 300\n";
     good += "; fine\n";
   }
-  ed->save_to(tmp.dir / "errors.asm");
+  ed->save_to(tmp.path() / "errors.asm");
   for (auto _ : state) {
     state.PauseTiming();
     ed->edit()->setPlainText(bad);

@@ -379,7 +379,7 @@ TEST(Assembler, LongLinesAndBareCr) {
   EXPECT_EQ(b.core.Prog[3], 0x3004);
   EXPECT_EQ(b.core.Lines[3], 3);
   Asm c(84);
-  suite::write_file_atomic(c.tmp.dir / "defs.inc", " MOVLW 7\r MOVLW 8\r" + std::string(200, ' ') + "MOVLW 9\r");
+  suite::write_file_atomic(c.tmp.path() / "defs.inc", " MOVLW 7\r MOVLW 8\r" + std::string(200, ' ') + "MOVLW 9\r");
   EXPECT_EQ(c.run({" INCLUDE \"defs.inc\"", " NOP"}), 0);
   EXPECT_EQ(c.core.Prog[0], 0x3007);
   EXPECT_EQ(c.core.Prog[1], 0x3008);
