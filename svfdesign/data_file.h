@@ -1,4 +1,4 @@
-// The response data file: the design's specification and its swept response as text,
+// The response data file: the design's requirements and its swept response as text,
 // one record a line with CR LF, columns set by BASIC's TAB.
 #pragma once
 

@@ -588,7 +588,7 @@ class Designer : public svf::DesignScreen {
     DrawPanel();
   }
 
-  // The design's specification on rows 3 to 5 of both pages.
+  // The design's requirements on rows 3 to 5 of both pages.
   void SpecLines() {
     const int m = d_.Slot();
     b_.color(14, 11);

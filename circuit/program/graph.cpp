@@ -1,4 +1,4 @@
-// The frequency-response graph: the specification dialog in text mode, the plot of
+// The frequency-response graph: the dialog of its frequency range in text mode, the plot of
 // magnitude or phase over a logarithmic frequency axis, and the cursor along the curve.
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ bool StartsWith(const std::string& s, char upper) {
   return !s.empty() && std::toupper(static_cast<unsigned char>(s[0])) == upper;
 }
 
-// 1 when the specification was changed (the dialog shows again), 0 when kept.
+// 1 when the range or the kind was changed (the dialog shows again), 0 when kept.
 int GET_FREQ_RANGE(Program& p) {
   FREQ_RESP& s = p.SPEC;
   if (s.F_MIN <= 0) s = FREQ_RESP{1, 1, 1, 10000};

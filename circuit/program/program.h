@@ -14,7 +14,7 @@
 
 namespace zeko {
 
-// The frequency-response specification, kept for the whole run.
+// The frequency-response settings (range, kind, response), kept for the whole run.
 struct FREQ_RESP {
   int TYPE = 0;   // 1 magnitude, 0 phase
   int UNITS = 0;  // 1 hertz, 0 radians per second
