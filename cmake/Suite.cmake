@@ -34,18 +34,25 @@ function(suite_program name)
   target_link_libraries(${name} PRIVATE suite_options ${ARG_LIBS})
 endfunction()
 
-# suite_test(NAME SOURCES ... [LIBS ...] [ENV NAME=value ...]): a GoogleTest binary; its
-# tests run under CTest.  Every test binary starts with QT_QPA_PLATFORM=offscreen,
+# suite_test(NAME [QT] SOURCES ... [LIBS ...] [ENV NAME=value ...]): a GoogleTest binary;
+# its tests run under CTest.  Every test binary starts with QT_QPA_PLATFORM=offscreen,
 # SUITE_BATCH=1, PYTHON3 (Debian's interpreter, with sympy, numpy and scipy) and the ENV
 # entries in its environment (cmake/test_environment.cpp), and is compiled with SUITE_BIN
 # (the built programs) and SUITE_SOURCE (the source tree, for fixtures that are read,
-# never written).
+# never written).  It links the test kit, suite_testing (platform/testing: temporary
+# folders, starting programs, the Python of the cross-checks); QT gives it the Qt test
+# main (a QApplication for the whole run) in place of GoogleTest's.
 function(suite_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${SUITE_SOURCE_DIR}/cmake/test_environment.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE suite_options GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  if(ARG_QT)
+    set(main suite_testing_qt)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE suite_options GTest::gtest ${main} GTest::gmock suite_testing ${ARG_LIBS})
   set(env QT_QPA_PLATFORM=offscreen SUITE_BATCH=1 PYTHON3=${Python3_EXECUTABLE} ${ARG_ENV})
   string(REPLACE ";" "|" env "${env}")
   target_compile_definitions(${name} PRIVATE
@@ -54,16 +61,19 @@ function(suite_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-# suite_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark binary (not run by ./test).
+# suite_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark binary (not run by ./test),
+# with the test kit's suite_testing for its scratch folders and, like the tests, PYTHON3
+# in its environment for the outside tools it is compared with.
 function(suite_bench name)
   if(NOT SUITE_BENCH)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${SUITE_SOURCE_DIR}/cmake/test_environment.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE SUITE_TEST_ENV="PYTHON3=${Python3_EXECUTABLE}")
   target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE suite_options benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE suite_options benchmark::benchmark benchmark::benchmark_main suite_testing ${ARG_LIBS})
 endfunction()
 
 # suite_dos_program(NAME SOURCES ... [LIBS ...] [ARGS ...]): one of the suite's DOS

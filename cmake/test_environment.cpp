@@ -1,6 +1,7 @@
-// Linked into every test binary: the environment the suite's tests run in, set before
-// main so that it holds for QApplication too.  A value already in the environment wins,
-// so a developer can still point a test at a real display or another interpreter.
+// Linked into every test and benchmark binary: the environment the suite's tests run in,
+// set before main so that it holds for QApplication too.  A value already in the
+// environment wins, so a developer can still point a test at a real display or another
+// interpreter.
 #include <cstdlib>
 #include <string>
 

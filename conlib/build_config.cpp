@@ -1,22 +1,32 @@
 #include "conlib/build_config.h"
 
+#include <stdexcept>
+
 namespace conlib {
 
 namespace {
-Build g_build = Build::spectro;
-bool g_monochrome = false;
+Setup* g_setup = nullptr;
 }  // namespace
 
-void set_build(Build b) { g_build = b; }
-Build build() { return g_build; }
+Setup::Setup(Build b) : build(b) {
+  if (g_setup) throw std::logic_error("conlib::Setup: the library already has one");
+  g_setup = this;
+}
 
-void set_monochrome(bool on) { g_monochrome = on; }
-bool monochrome() { return g_monochrome; }
-bool monochrome_display() { return g_build == Build::rotavis && g_monochrome; }
+Setup::~Setup() { g_setup = nullptr; }
+
+Build build() { return g_setup ? g_setup->build : Build::spectro; }
+bool monochrome() { return g_setup && g_setup->monochrome; }
+void set_monochrome(bool on) {
+  if (g_setup) g_setup->monochrome = on;
+}
+bool monochrome_display() { return build() == Build::rotavis && monochrome(); }
 
 std::string& oldname() {
-  static std::string name = kInitialOldname;
-  return name;
+  if (g_setup) return g_setup->oldname;
+  static std::string unkept;
+  unkept = kInitialOldname;
+  return unkept;
 }
 
 }  // namespace conlib

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "conlib/build_config.h"
+#include "platform/pc/machine.h"
 
 namespace conlib {
 
@@ -16,8 +17,6 @@ namespace {
 constexpr double kZero = 1e-33;
 constexpr int kField = 30;   // the fixed-point text is right-aligned in 30 characters
 constexpr int kPoint = 14;   // ... with its decimal point as the 15th of them
-
-void (*g_bell)() = nullptr;
 
 double rounding(int decimals) { return 5.0 * std::pow(10.0, -(decimals + 1)); }
 
@@ -165,13 +164,11 @@ int conv_str(std::string* text, double* value, double maximum, double minimum, i
              int decimals, int mode) {
   *value = leading_number(*text);
   if (*value > maximum || *value < minimum) {
-    if (g_bell) g_bell();
+    if (pc::Machine* m = pc::current()) m->beep();
     return -1;
   }
   *text = mkstr(*value, width, decimals, mode);
   return 0;
 }
-
-void set_bell(void (*ring)()) { g_bell = ring; }
 
 }  // namespace conlib

@@ -24,12 +24,10 @@ int cmplx_mkstr(cmplx c, std::string* first, std::string* second, int width, int
                 int zero_flag, int mode = 0);
 
 // Reads the number at the start of `text` (0 when there is none) into `*value`.  Out of
-// [minimum, maximum]: rings the bell and returns -1 with the text as typed.  Otherwise
-// the text becomes mkstr(value, width, decimals, mode) and the result is 0.
+// [minimum, maximum]: rings the bell of the PC the program runs on (pc::current()) and
+// returns -1 with the text as typed.  Otherwise the text becomes mkstr(value, width,
+// decimals, mode) and the result is 0.
 int conv_str(std::string* text, double* value, double maximum, double minimum, int width,
              int decimals, int mode = 0);
-
-// Where the bell goes; the program points it at its console at start.  No bell by default.
-void set_bell(void (*ring)());
 
 }  // namespace conlib

@@ -220,11 +220,7 @@ int spectro(pc::Machine& m, const std::vector<std::string>& args) {
     print(command_line_message(r));
     return 0;
   }
-  conlib::set_build(conlib::Build::spectro);
-  conlib::set_bell([] { pc::putch(7); });
-  struct BellOff {
-    ~BellOff() { conlib::set_bell(nullptr); }
-  } bell_off;
+  conlib::Setup setup(conlib::Build::spectro);  // the library's bell rings on this PC
   Spectro s(m, std::move(patterns));
   return s.run();
 }

@@ -837,13 +837,12 @@ void select_case(pc::Machine& m, RunContext& ctx) {
 }  // namespace
 
 int rotavis(pc::Machine& m, const std::vector<std::string>& args) {
-  conlib::set_build(conlib::Build::rotavis);
-  conlib::set_bell([] { pc::putch(7); });
+  conlib::Setup setup(conlib::Build::rotavis);  // the library's bell rings on this PC
   RunContext ctx;
   int colour = 1;
   if (parse_cmdline(args, &colour, &ctx.sine_scroll) != 0) return 0;
   ctx.disptype = colour;
-  conlib::set_monochrome(colour == 0);
+  setup.monochrome = colour == 0;
   try {
     intro(ctx);
     for (;;) {

@@ -9,7 +9,8 @@
 
 #include "circuit/roots.h"
 #include "circuit/transfer_function.h"
-#include "lowpass/tests/run_tool.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ BENCHMARK(BM_Roots)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrose
 // element values; the poles scale by 1000).
 void RunNgspice(const std::string& deck, const std::filesystem::path& dir) {
   std::ofstream(dir / "deck.cir") << deck;
-  lowpass::testing::runTool({"ngspice", "-b", (dir / "deck.cir").string()}, dir / "out.txt");
+  suite::testing::run({.argv = {"ngspice", "-b", (dir / "deck.cir").string()}, .merge_output = true});
 }
 
 void BM_NgspicePz(benchmark::State& state) {
@@ -87,16 +88,14 @@ void BM_NgspicePz(benchmark::State& state) {
     }
   }
   d << "RL " << node << " 0 1k\n.control\npz 1 0 " << node << " 0 vol pol\nprint all\nquit\n.endc\n.end\n";
-  auto dir = lowpass::testing::freshTempDir("zeko_bench_pz");
-  for (auto _ : state) RunNgspice(d.str(), dir);
-  std::filesystem::remove_all(dir);
+  suite::testing::TempDir dir;
+  for (auto _ : state) RunNgspice(d.str(), dir.path());
 }
 BENCHMARK(BM_NgspicePz)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_NgspiceStart(benchmark::State& state) {
-  auto dir = lowpass::testing::freshTempDir("zeko_bench_start");
-  for (auto _ : state) RunNgspice("empty\nR1 1 0 1k\n.control\nquit\n.endc\n.end\n", dir);
-  std::filesystem::remove_all(dir);
+  suite::testing::TempDir dir;
+  for (auto _ : state) RunNgspice("empty\nR1 1 0 1k\n.control\nquit\n.endc\n.end\n", dir.path());
 }
 BENCHMARK(BM_NgspiceStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 

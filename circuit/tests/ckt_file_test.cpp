@@ -1,7 +1,6 @@
 // The circuit file: its exact text, round trips, every refusal of a bad file with its
 // message, the load, save and directory commands, and the rescue write.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,8 @@
 #include "circuit/ckt_file.h"
 #include "circuit/tests/fixture.h"
 #include "platform/base/files.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace zeko {
 namespace {
@@ -20,21 +21,11 @@ using testing::RecordingScreen;
 // Each test works in a fresh current folder (the commands use the current directory).
 class CktFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zeko_ckt." + std::to_string(::getpid()) + "." +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   static void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
   static std::string Read(const std::string& name) { return suite::read_file(name).value_or("<none>"); }
-  fs::path old_, dir_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 Circuit Sample() {

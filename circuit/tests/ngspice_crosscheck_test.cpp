@@ -11,7 +11,8 @@
 #include <sstream>
 
 #include "circuit/tests/fixture.h"
-#include "lowpass/tests/run_tool.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace zeko {
 namespace {
@@ -86,7 +87,7 @@ Spice RunSpice(const Case& k, const std::filesystem::path& dir) {
   d << "quit\n.endc\n.end\n";
   const auto cir = dir / "deck.cir";
   std::ofstream(cir) << d.str();
-  auto run = lowpass::testing::runTool({"ngspice", "-b", cir.string()}, dir / "out.txt");
+  auto run = suite::testing::run({.argv = {"ngspice", "-b", cir.string()}, .merge_output = true});
   EXPECT_EQ(run.status, 0) << k.name << "\n" << run.out;
   Spice s;
   std::istringstream in(run.out);
@@ -131,8 +132,8 @@ void ExpectSameRoots(std::vector<std::complex<double>> theirs, const std::vector
 
 void Check(const Case& k) {
   SCOPED_TRACE(k.name);
-  auto dir = lowpass::testing::freshTempDir("zeko_ngspice");
-  const Spice spice = RunSpice(k, dir);
+  suite::testing::TempDir dir;
+  const Spice spice = RunSpice(k, dir.path());
 
   Circuit c = Build(k);
   RecordingScreen dc;
@@ -178,7 +179,6 @@ void Check(const Case& k) {
       }
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 auto Levels(int oa, int cc, int vs) {

@@ -11,7 +11,8 @@
 #include <sstream>
 
 #include "circuit/tests/fixture.h"
-#include "lowpass/tests/run_tool.h"
+#include "platform/testing/python.h"
+#include "platform/testing/temp_dir.h"
 
 namespace zeko {
 namespace {
@@ -170,7 +171,7 @@ TEST(RootsCrossCheck, AgreesWithNumpyUpToDegreeTwenty) {
                    }(),
                    1});
 
-  auto dir = lowpass::testing::freshTempDir("zeko_numpy");
+  suite::testing::TempDir dir;
   std::ostringstream script;
   script.precision(17);
   script << "import numpy\n";
@@ -179,9 +180,9 @@ TEST(RootsCrossCheck, AgreesWithNumpyUpToDegreeTwenty) {
     for (double c : FromRoots(k.roots)) script << c << ",";
     script << "])\nprint(' '.join('%.12g %.12g' % (z.real, z.imag) for z in r))\n";
   }
-  std::ofstream(dir / "roots.py") << script.str();
-  const char* py = std::getenv("PYTHON3");
-  auto run = lowpass::testing::runTool({py ? py : "python3", (dir / "roots.py").string()}, dir / "out.txt");
+  auto numpy = suite::testing::python_command({dir.write("roots.py", script.str()).string()});
+  numpy.merge_output = true;
+  auto run = suite::testing::run(numpy);
   ASSERT_EQ(run.status, 0) << run.out;
   std::istringstream lines(run.out);
   for (const Case& k : cases) {
@@ -224,7 +225,6 @@ TEST(RootsCrossCheck, AgreesWithNumpyUpToDegreeTwenty) {
     }
     for (std::size_t i = 1; i < ours.size(); ++i) EXPECT_LE(ours[i - 1].R, ours[i].R) << k.name;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

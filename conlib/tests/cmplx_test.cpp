@@ -1,3 +1,4 @@
+// The console library's complex numbers: polar conversion, arithmetic and the matrix product.
 #include "conlib/cmplx.h"
 
 #include "conlib/build_config.h"
@@ -30,7 +31,7 @@ TEST(Complex, PolarConversionUsesTheLibraryDegreeFactors) {
 }
 
 TEST(Complex, RotavisBuildKeepsAnglesThroughRoundTrips) {
-  conlib::set_build(conlib::Build::rotavis);
+  conlib::Setup setup(conlib::Build::rotavis);
   cmplx c{1, -120};
   for (int i = 0; i < 10; ++i) {
     conlib::conv2rect(&c);
@@ -40,7 +41,6 @@ TEST(Complex, RotavisBuildKeepsAnglesThroughRoundTrips) {
   c = {0, -1};
   conlib::conv2polar(&c);
   EXPECT_NEAR(c.y, -90, 1e-12);
-  conlib::set_build(conlib::Build::spectro);
 }
 
 TEST(Complex, ArithmeticAndDivisionThroughPolarForm) {

@@ -1,3 +1,4 @@
+// The file picker's pages and keys, and the file-name prompt of both builds, on the headless PC.
 #include "conlib/file_picker.h"
 
 #include <gtest/gtest.h>
@@ -5,13 +6,14 @@
 #include <cstdio>
 
 #include "conlib/build_config.h"
-#include "conlib/tests/screen_session.h"
+#include "host/testing/session.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
-using conlib_test::Screen;
-using conlib_test::Session;
-using conlib_test::TempDir;
+using host::testing::Screen;
+using host::testing::Session;
+using suite::testing::TempDir;
 
 std::string numbered(const char* format, int i) {
   char buf[64];
@@ -32,11 +34,11 @@ struct Pick {
 
 Pick pick(const TempDir& d, const std::string& pattern, const std::string& keys,
           pc::Config config = {}) {
-  if (config.drives.empty()) config.drives = d.config().drives;
+  if (config.drives.empty()) config.drives = host::testing::drive_c(d.path()).drives;
   Session s(keys, std::move(config));
   Pick p;
   s.run([&] {
-    conlib_test::fill_pattern();
+    host::testing::fill_pattern();
     p.before = Screen(pc::machine());
     p.key = conlib::getfname(pattern, &p.name);
     p.after = Screen(pc::machine());
@@ -151,7 +153,7 @@ TEST(FilePicker, TitleShowsTheCurrentDirectoryForAPatternWithout) {
   TempDir d;
   std::filesystem::create_directory(d.path() / "Cases");
   d.write("Cases/b.dat", "x");
-  Session s("{snap list}{Enter}", d.config());
+  Session s("{snap list}{Enter}", host::testing::drive_c(d.path()));
   std::string name;
   s.run([&] {
     ASSERT_EQ(pc::machine().dos().chdir("cases"), pc::DosError::None);
@@ -173,7 +175,7 @@ TEST(FilePicker, MoreThanTwoHundredNames) {
 TEST(FilePicker, WithoutMemoryForTheSaveTheAreaIsCleared) {
   TempDir d;
   make_files(d, 5);
-  pc::Config small = d.config();
+  pc::Config small = host::testing::drive_c(d.path());
   small.free_memory = 1300;  // enough for the menu's buffer, not for the window's
   Pick p = pick(d, "*.DAT", "{Right}{Enter}", small);
   EXPECT_EQ(p.name, "F01.DAT");
@@ -186,13 +188,7 @@ TEST(FilePicker, WithoutMemoryForTheSaveTheAreaIsCleared) {
 
 // --- the file-name prompt ----------------------------------------------------------
 
-class FileNamePrompt : public ::testing::Test {
- protected:
-  void TearDown() override {
-    conlib::set_build(conlib::Build::spectro);
-    conlib::oldname() = conlib::kInitialOldname;
-  }
-};
+class FileNamePrompt : public ::testing::Test {};
 
 struct Prompt {
   int result = -1000;
@@ -202,7 +198,7 @@ struct Prompt {
 };
 
 Prompt prompt(const TempDir& d, const std::string& pattern, const std::string& keys) {
-  Session s(keys, d.config());
+  Session s(keys, host::testing::drive_c(d.path()));
   Prompt p;
   p.pattern = pattern;
   s.run([&] { p.result = conlib::get_filename(&p.name, &p.pattern, 18, 41, 0x7E); });
@@ -260,15 +256,15 @@ TEST_F(FileNamePrompt, MissingFileAndEmptyPatternPromptAgain) {
 }
 
 TEST_F(FileNamePrompt, RotavisBuildKeepsItsOwnPattern) {
-  conlib::set_build(conlib::Build::rotavis);
+  conlib::Setup setup(conlib::Build::rotavis);
   TempDir d;
   d.write("CASES.DAT", "x");
   d.write("more.dat", "x");
-  Session s("{snap field}{Enter}{Enter}{Enter}{Right}{Enter}", d.config());
+  Session s("{snap field}{Enter}{Enter}{Enter}{Right}{Enter}", host::testing::drive_c(d.path()));
   std::string first, second;
   int r1 = -1, r2 = -1;
   std::string offered;
-  s.on_snap = [&](const std::string&) { offered = conlib::oldname(); };
+  s.on_snap = [&](const std::string&) { offered = setup.oldname; };
   s.run([&] {
     r1 = conlib::get_filename(&first, 19, 37, 0x30);
     r2 = conlib::get_filename(&second, 19, 37, 0x30);
@@ -279,7 +275,25 @@ TEST_F(FileNamePrompt, RotavisBuildKeepsItsOwnPattern) {
   EXPECT_EQ(first, "CASES.DAT");
   EXPECT_EQ(r2, 0);
   EXPECT_EQ(second, "more.dat");
+  EXPECT_EQ(setup.oldname, "*.DAT");
+}
+
+TEST_F(FileNamePrompt, TheOwnPatternLivesAsLongAsTheSetup) {
+  {
+    conlib::Setup setup(conlib::Build::rotavis);
+    conlib::oldname() = "*.CAS";
+    EXPECT_EQ(setup.oldname, "*.CAS");
+    EXPECT_THROW(conlib::Setup(conlib::Build::spectro), std::logic_error);  // one at a time
+  }
+  // The next program starts afresh.
   EXPECT_EQ(conlib::oldname(), "*.DAT");
+  conlib::set_monochrome(true);  // no program: nothing to change
+  EXPECT_FALSE(conlib::monochrome());
+  conlib::Setup next(conlib::Build::rotavis);
+  EXPECT_EQ(next.oldname, "*.DAT");
+  EXPECT_FALSE(conlib::monochrome());
+  conlib::set_monochrome(true);
+  EXPECT_TRUE(next.monochrome);
 }
 
 }  // namespace

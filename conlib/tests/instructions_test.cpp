@@ -1,3 +1,4 @@
+// The instruction-file viewer: paging through files of every shape, failures, the rotavis build.
 #include "conlib/instructions.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,14 @@
 #include <cstdio>
 
 #include "conlib/build_config.h"
-#include "conlib/tests/screen_session.h"
+#include "host/testing/session.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
-using conlib_test::Screen;
-using conlib_test::Session;
-using conlib_test::TempDir;
+using host::testing::Screen;
+using host::testing::Session;
+using suite::testing::TempDir;
 
 const std::string kKeyRow = "ESC - Main Menu             PgDn PgUp Home End \x18 \x19";
 
@@ -37,18 +39,12 @@ std::string padded(const std::string& s) {
   return r;
 }
 
-class Viewer : public ::testing::Test {
- protected:
-  void TearDown() override {
-    conlib::set_build(conlib::Build::spectro);
-    conlib::set_monochrome(false);
-  }
-};
+class Viewer : public ::testing::Test {};
 
 TEST_F(Viewer, TenLineFileIsShownWholeAndNoKeyMovesIt) {
   TempDir d;
   d.write("SPECTRO.INS", file_of(10));
-  Session s("{snap a}{Down}{Up}{PgDn}{PgUp}{End}{Home}{F1}{Ins}x{snap b}{Esc}", d.config());
+  Session s("{snap a}{Down}{Up}{PgDn}{PgUp}{End}{Home}{F1}{Ins}x{snap b}{Esc}", host::testing::drive_c(d.path()));
   int r = -1;
   s.run([&] { r = conlib::instructions("SPECTRO.INS"); });
   EXPECT_TRUE(s.ended);
@@ -104,7 +100,7 @@ TEST_F(Viewer, ThirtyThousandByteFileFollowsEveryMove) {
   for (int i = 0; i < 25; ++i) script += "{PgUp}";
   script += "{snap back}{Esc}";
 
-  Session s("{End}{PgUp}{PgUp}{snap pgup}{Home}" + script, d.config());
+  Session s("{End}{PgUp}{PgUp}{snap pgup}{Home}" + script, host::testing::drive_c(d.path()));
   s.run([&] { conlib::instructions("BIG.INS"); });  // the name in another case
   ASSERT_TRUE(s.ended);
   const Screen& pg = s.snaps.at("pgup");
@@ -124,7 +120,7 @@ TEST_F(Viewer, EndShowsTheLastLinesOfACrLfFile) {
   const std::string text = file_of(500, "\r\n", 58);
   ASSERT_EQ(text.size(), 30000u);
   d.write("crlf.ins", text);
-  Session s("{End}{snap end}{Down}{snap down}{Home}{snap home}{PgDn}{PgDn}{Up}{snap mid}{Esc}", d.config());
+  Session s("{End}{snap end}{Down}{snap down}{Home}{snap home}{PgDn}{PgDn}{Up}{snap mid}{Esc}", host::testing::drive_c(d.path()));
   s.run([&] { conlib::instructions("crlf.ins"); });
   const Screen& e = s.snaps.at("end");
   for (int i = 0; i < 22; ++i) EXPECT_EQ(e.row(2 + i), padded(line(478 + i, 58))) << i;
@@ -141,7 +137,7 @@ TEST_F(Viewer, LongLines) {
   text += long_line + "\n" + "last\n";
   for (int i = 0; i < 30; ++i) text += line(i) + "\n";
   d.write("long.ins", text);
-  Session s("{snap a}{Down}{Down}{snap b}{Esc}", d.config());
+  Session s("{snap a}{Down}{Down}{snap b}{Esc}", host::testing::drive_c(d.path()));
   s.run([&] { conlib::instructions("long.ins"); });
   const Screen& a = s.snaps.at("a");
   EXPECT_EQ(a.row(2), std::string(80, 'A'));  // 81 characters: the first 80 shown
@@ -163,7 +159,7 @@ TEST_F(Viewer, BackThroughLongLinesMatchesForward) {
   d.write("wide.ins", text);
   Session s("{snap top}{PgDn}{PgDn}{PgDn}{snap fwd}{PgDn}{PgUp}{snap again}{End}{PgUp}{PgUp}{PgUp}{PgUp}"
             "{PgUp}{PgUp}{snap back}{Esc}",
-            d.config());
+            host::testing::drive_c(d.path()));
   s.run([&] { conlib::instructions("wide.ins"); });
   EXPECT_EQ(s.snaps.at("fwd").memory, s.snaps.at("again").memory);
   EXPECT_EQ(s.snaps.at("back").memory, s.snaps.at("top").memory);
@@ -172,7 +168,7 @@ TEST_F(Viewer, BackThroughLongLinesMatchesForward) {
 TEST_F(Viewer, TwentyTwoLinesMakeAScreenThatDoesNotMove) {
   TempDir d;
   d.write("x.ins", file_of(22));
-  Session s("{snap a}{Down}{PgDn}{End}{snap b}{Esc}", d.config());
+  Session s("{snap a}{Down}{PgDn}{End}{snap b}{Esc}", host::testing::drive_c(d.path()));
   s.run([&] { conlib::instructions("x.ins"); });
   EXPECT_EQ(s.snaps.at("a").row(23), padded(line(21)));
   EXPECT_EQ(s.snaps.at("b").memory, s.snaps.at("a").memory);
@@ -180,7 +176,7 @@ TEST_F(Viewer, TwentyTwoLinesMakeAScreenThatDoesNotMove) {
 
 TEST_F(Viewer, MissingEmptyFileAndNoMemory) {
   TempDir d;
-  Session s("{snap err}x", d.config());
+  Session s("{snap err}x", host::testing::drive_c(d.path()));
   int r = -1;
   s.run([&] { r = conlib::instructions("NOPE.INS"); });
   EXPECT_TRUE(s.ended);
@@ -188,14 +184,14 @@ TEST_F(Viewer, MissingEmptyFileAndNoMemory) {
   EXPECT_NE(s.snaps.at("err").row(6).find("Can't open instruction file: NOPE.INS"), std::string::npos);
 
   d.write("empty.ins", "");
-  Session e("{snap a}{Down}{End}{Esc}", d.config());
+  Session e("{snap a}{Down}{End}{Esc}", host::testing::drive_c(d.path()));
   e.run([&] { r = conlib::instructions("empty.ins"); });
   EXPECT_TRUE(e.ended);
   EXPECT_EQ(e.snaps.at("a").row(2), std::string(80, ' '));
   EXPECT_EQ(e.snaps.at("a").text(33, 1, 14), " Instructions ");
 
   d.write("a.ins", "text\n");
-  pc::Config small = d.config();
+  pc::Config small = host::testing::drive_c(d.path());
   small.free_memory = 5000;
   Session t("{snap warn}x", small);
   t.run([&] { r = conlib::instructions("a.ins"); });
@@ -205,11 +201,11 @@ TEST_F(Viewer, MissingEmptyFileAndNoMemory) {
 }
 
 TEST_F(Viewer, RotavisBuildOpensItsOwnFileInMonochrome) {
-  conlib::set_build(conlib::Build::rotavis);
-  conlib::set_monochrome(true);
+  conlib::Setup setup(conlib::Build::rotavis);
+  setup.monochrome = true;
   TempDir d;
   d.write("rotavis.ins", "Rotating fields\n");
-  Session s("{snap a}{Esc}", d.config());
+  Session s("{snap a}{Esc}", host::testing::drive_c(d.path()));
   s.run([&] { conlib::instructions(); });
   const Screen& a = s.snaps.at("a");
   EXPECT_EQ(a.row(2), padded("Rotating fields"));
@@ -221,7 +217,7 @@ TEST_F(Viewer, RotavisBuildOpensItsOwnFileInMonochrome) {
 TEST_F(Viewer, AFailedRefillLeavesTheViewAlone) {
   TempDir d;
   d.write("cut.ins", file_of(500));
-  Session s("{PgDn}{snap cut}{End}{snap after}{Esc}", d.config());
+  Session s("{PgDn}{snap cut}{End}{snap after}{Esc}", host::testing::drive_c(d.path()));
   Screen before;
   s.on_snap = [&](const std::string& name) {
     if (name == "cut") {

@@ -1,13 +1,14 @@
+// Line input: editing, exit keys, the full field's bell, and clearing a line.
 #include "conlib/line_input.h"
 
 #include <gtest/gtest.h>
 
-#include "conlib/tests/screen_session.h"
+#include "host/testing/session.h"
 
 namespace {
 
-using conlib_test::Screen;
-using conlib_test::Session;
+using host::testing::Screen;
+using host::testing::Session;
 
 struct Entry {
   int result = -1000;
@@ -86,7 +87,7 @@ TEST(GetInput, TheFieldOnTheScreen) {
   Session s("{snap start}x{snap typed}{Bksp}{snap erased}{Enter}");
   std::string text = "default";
   s.run([&] {
-    conlib_test::fill_pattern();
+    host::testing::fill_pattern();
     pc::textattr(0x1E);
     pc::gotoxy(10, 5);
     conlib::get_input(12, &text, "", "");
@@ -106,12 +107,12 @@ TEST(GetInput, TheFieldOnTheScreen) {
 TEST(ClrLine, BlanksFromTheColumnAndTheCursorBack) {
   Session s("");
   s.run([&] {
-    conlib_test::fill_pattern();
+    host::testing::fill_pattern();
     pc::window(11, 3, 60, 10);
     pc::textattr(0x2F);
     pc::gotoxy(40, 4);
     conlib::clrline(5, 46);  // to the window's right edge, without scrolling it
-    conlib_test::Screen sc(pc::machine());
+    host::testing::Screen sc(pc::machine());
     EXPECT_EQ(sc.text(15, 6, 46), std::string(46, ' '));
     EXPECT_EQ(sc.attr(60, 6), 0x2F);
     EXPECT_NE(sc.ch(14, 6), ' ');

@@ -1,12 +1,13 @@
+// Menus, the help bar, boxes and highlights of the console library on the headless PC.
 #include "conlib/menu.h"
 
 #include <gtest/gtest.h>
 
-#include "conlib/tests/screen_session.h"
+#include "host/testing/session.h"
 
 namespace {
 
-using conlib_test::Session;
+using host::testing::Session;
 
 // Ten entries in four columns and three rows, painted as "E1".."E10" in attribute 07h.
 conlib::menu_info grid_menu(int selection) {
@@ -156,13 +157,13 @@ TEST(Helpbar, TextsCentredCutAndTheAttributeRestored) {
     pc::textattr(0x07);
     std::vector<std::string> texts = {"abcdefghij", "0123456789ABCDEFGHIJ", "0123456789ABCDEFGHIJKLMNOP", "x"};
     conlib::display_helpbar(&texts, 1, 10, 21, 40, 0x4F);  // 20 columns, 10 characters
-    EXPECT_EQ(conlib_test::Screen(pc::machine()).text(21, 10, 20), "    abcdefghij      ");
+    EXPECT_EQ(host::testing::Screen(pc::machine()).text(21, 10, 20), "    abcdefghij      ");
     EXPECT_EQ(pc::machine().screen().attribute(), 0x07);
     EXPECT_EQ(pc::gettextinfo().winright, 80);
     conlib::display_helpbar(&texts, 2, 11, 21, 40, 0x4F);  // as wide as the bar
     conlib::display_helpbar(&texts, 3, 12, 21, 40, 0x4F);  // wider: cut
     conlib::display_helpbar(&texts, 9, 13, 21, 40, 0x4F);  // no such text: an empty bar
-    conlib_test::Screen sc(pc::machine());
+    host::testing::Screen sc(pc::machine());
     EXPECT_EQ(sc.text(21, 11, 20), "0123456789ABCDEFGHIJ");
     EXPECT_EQ(sc.text(21, 12, 20), "0123456789ABCDEFGHIJ");
     EXPECT_EQ(sc.text(41, 12, 5), "     ");
@@ -171,17 +172,17 @@ TEST(Helpbar, TextsCentredCutAndTheAttributeRestored) {
     // A bar off the screen draws nothing and clears nothing.
     EXPECT_EQ(conlib::display_helpbar(&texts, 1, 26, 1, 80, 0x4F), 0);
     EXPECT_EQ(conlib::display_helpbar(&texts, 1, 10, 41, 30, 0x4F), 0);
-    EXPECT_EQ(conlib_test::Screen(pc::machine()).memory, sc.memory);
+    EXPECT_EQ(host::testing::Screen(pc::machine()).memory, sc.memory);
   });
 }
 
 TEST(BoxAndHighlight, FrameOnTheWholeScreenAndRectangles) {
   Session s("");
   s.run([&] {
-    conlib_test::fill_pattern();
+    host::testing::fill_pattern();
     const conlib::box_info b{'R', 'L', 'T', 'B', '1', '2', '3', '4', 1, 1, 80, 25, 0x1F};
     conlib::box(&b);
-    conlib_test::Screen sc(pc::machine());
+    host::testing::Screen sc(pc::machine());
     EXPECT_EQ(sc.row(1), "3" + std::string(78, 'T') + "1");
     EXPECT_EQ(sc.row(25), "4" + std::string(78, 'B') + "2");  // no scroll at the last cell
     EXPECT_EQ(sc.ch(1, 12), 'L');
@@ -190,7 +191,7 @@ TEST(BoxAndHighlight, FrameOnTheWholeScreenAndRectangles) {
     EXPECT_EQ(sc.ch(2, 2), uint8_t('A' + (2 * 7 + 2) % 26));  // the inside untouched
 
     EXPECT_EQ(conlib::high_lite(3, 10, 4, 12, 0x70), 0);
-    conlib_test::Screen hl(pc::machine());
+    host::testing::Screen hl(pc::machine());
     EXPECT_EQ(hl.attr(10, 3), 0x70);
     EXPECT_EQ(hl.attr(12, 4), 0x70);
     EXPECT_EQ(hl.attr(13, 4), sc.attr(13, 4));

@@ -1,22 +1,17 @@
+// The error and warning pop-ups: layout, sizes, keys, the screen put back, monochrome attributes.
 #include "conlib/popup.h"
 
 #include <gtest/gtest.h>
 
 #include "conlib/build_config.h"
-#include "conlib/tests/screen_session.h"
+#include "host/testing/session.h"
 
 namespace {
 
-using conlib_test::Screen;
-using conlib_test::Session;
+using host::testing::Screen;
+using host::testing::Session;
 
-class Popup : public ::testing::Test {
- protected:
-  void TearDown() override {
-    conlib::set_build(conlib::Build::spectro);
-    conlib::set_monochrome(false);
-  }
-};
+class Popup : public ::testing::Test {};
 
 struct Shown {
   int key = -100;
@@ -28,7 +23,7 @@ Shown show(bool warning, const std::string& message, const char* keys) {
   Session s(std::string("{snap box}") + keys);
   Shown out;
   s.run([&] {
-    conlib_test::fill_pattern();
+    host::testing::fill_pattern();
     pc::window(5, 5, 20, 10);  // the pop-up works whatever window was in force
     out.before = Screen(pc::machine());
     out.key = warning ? conlib::disp_warning(message) : conlib::disp_error(message);
@@ -108,12 +103,16 @@ TEST_F(Popup, AnExtendedKeyAnswersZeroAndIsReadWhole) {
 }
 
 TEST_F(Popup, MonochromeAttributesInTheRotavisBuild) {
-  conlib::set_monochrome(true);
-  // The spectro build has no monochrome pop-ups.
-  Shown colour = show(false, "Disk full", "x");
-  EXPECT_EQ(colour.during.attr(35, 5), 0x4F);
+  {
+    conlib::Setup spectro(conlib::Build::spectro);
+    spectro.monochrome = true;
+    // The spectro build has no monochrome pop-ups.
+    Shown colour = show(false, "Disk full", "x");
+    EXPECT_EQ(colour.during.attr(35, 5), 0x4F);
+  }
 
-  conlib::set_build(conlib::Build::rotavis);
+  conlib::Setup setup(conlib::Build::rotavis);
+  setup.monochrome = true;
   Shown e = show(false, "Disk full", "x");
   EXPECT_EQ(e.during.attr(35, 5), 0x70);
   EXPECT_EQ(e.during.attr(35, 7), 0x70);
@@ -123,7 +122,7 @@ TEST_F(Popup, MonochromeAttributesInTheRotavisBuild) {
   EXPECT_EQ(w.during.attr(35, 7), 0x7F);
   EXPECT_EQ(w.during.attr(34, 6), 0x70);
 
-  conlib::set_monochrome(false);
+  setup.monochrome = false;
   Shown back = show(true, "Disk full", "x");
   EXPECT_EQ(back.during.attr(34, 5), 0x5F);
   EXPECT_EQ(back.during.attr(34, 6), 0x5E);

@@ -1,3 +1,4 @@
+// Number texts of both builds (mkstr, cmplx_mkstr) and the range-checked entry (conv_str).
 #include "conlib/strconv.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <limits>
 
 #include "conlib/build_config.h"
+#include "platform/pc/machine.h"
 
 namespace {
 
@@ -15,10 +17,7 @@ struct Case {
   const char* text;
 };
 
-class NumberText : public ::testing::Test {
- protected:
-  void TearDown() override { conlib::set_build(conlib::Build::spectro); }
-};
+class NumberText : public ::testing::Test {};
 
 TEST_F(NumberText, EngineeringAndScientificForms) {
   const Case cases[] = {
@@ -46,7 +45,7 @@ TEST_F(NumberText, EngineeringAndScientificForms) {
 }
 
 TEST_F(NumberText, RotavisForm) {
-  conlib::set_build(conlib::Build::rotavis);
+  conlib::Setup setup(conlib::Build::rotavis);
   const Case cases[] = {
       {1234.5678, 13, 3, 0, "1.234E+003"},  // mantissa cut, not rounded again
       {-0.0001, 9, 3, 0, "0.000"},          // rounds to zero: no minus sign
@@ -59,7 +58,7 @@ TEST_F(NumberText, RotavisForm) {
 TEST_F(NumberText, NonFiniteAndHugeValuesGiveAsterisksAndEnd) {
   const double inf = std::numeric_limits<double>::infinity();
   for (auto build : {conlib::Build::spectro, conlib::Build::rotavis}) {
-    conlib::set_build(build);
+    conlib::Setup setup(build);
     EXPECT_EQ(conlib::mkstr(inf, 13, 3, 0), "*********.***");
     EXPECT_EQ(conlib::mkstr(-inf, 13, 3, 1), "*********.***");
     EXPECT_EQ(conlib::mkstr(std::nan(""), 9, 3, 0), "*****.***");
@@ -67,7 +66,6 @@ TEST_F(NumberText, NonFiniteAndHugeValuesGiveAsterisksAndEnd) {
     // Arguments outside the callers' limits are brought inside, never overrun.
     EXPECT_LE(conlib::mkstr(-1.7e308, 200, 90, 0).size(), 35u);
   }
-  conlib::set_build(conlib::Build::spectro);
   EXPECT_EQ(conlib::mkstr(1.7e308, 13, 3, 0), "170.000E+306");
 }
 
@@ -83,28 +81,35 @@ TEST_F(NumberText, ComplexPairHidesTheAngleOfAZeroMagnitude) {
 }
 
 TEST_F(NumberText, EntryIsCheckedAgainstItsRange) {
-  int bells = 0;
-  static int* counter;
-  counter = &bells;
-  conlib::set_bell([] { ++*counter; });
-  std::string text = "abc";
-  double v = -1;
-  EXPECT_EQ(conlib::conv_str(&text, &v, 10, -10, 9, 3, 0), 0);
-  EXPECT_EQ(v, 0);
-  EXPECT_EQ(text, "0.000");
-  text = "  12.5e1xyz";
-  EXPECT_EQ(conlib::conv_str(&text, &v, 1000, 0, 13, 3, 0), 0);
-  EXPECT_EQ(v, 125);
-  EXPECT_EQ(text, "125.000");
-  text = "inf";  // not a typed number
-  EXPECT_EQ(conlib::conv_str(&text, &v, 1, -1, 9, 3, 0), 0);
-  EXPECT_EQ(v, 0);
-  text = "20";
+  // The bell rings on the PC the program runs on.
+  pc::Machine m;
+  pc::run(m, [&] {
+    std::string text = "abc";
+    double v = -1;
+    EXPECT_EQ(conlib::conv_str(&text, &v, 10, -10, 9, 3, 0), 0);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(text, "0.000");
+    text = "  12.5e1xyz";
+    EXPECT_EQ(conlib::conv_str(&text, &v, 1000, 0, 13, 3, 0), 0);
+    EXPECT_EQ(v, 125);
+    EXPECT_EQ(text, "125.000");
+    text = "inf";  // not a typed number
+    EXPECT_EQ(conlib::conv_str(&text, &v, 1, -1, 9, 3, 0), 0);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(m.bell_count(), 0);
+    text = "20";
+    EXPECT_EQ(conlib::conv_str(&text, &v, 10, 0, 9, 3, 0), -1);
+    EXPECT_EQ(v, 20);
+    EXPECT_EQ(text, "20");
+    EXPECT_EQ(m.bell_count(), 1);
+    return 0;
+  });
+  // Outside a program there is no bell to ring, and the check is the same.
+  std::string text = "-20";
+  double v = 0;
   EXPECT_EQ(conlib::conv_str(&text, &v, 10, 0, 9, 3, 0), -1);
-  EXPECT_EQ(v, 20);
-  EXPECT_EQ(text, "20");
-  EXPECT_EQ(bells, 1);
-  conlib::set_bell(nullptr);
+  EXPECT_EQ(v, -20);
+  EXPECT_EQ(m.bell_count(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "harmonics/harmonics.h"
+#include "platform/testing/python.h"
 
 namespace harmonics {
 namespace {
@@ -181,8 +182,6 @@ TEST(Fft, InverseGivesTheSamplesBack) {
 
 // numpy's rfft of zero-padded random samples judges magnitudes and phases.
 TEST(Fft, AgreesWithNumpy) {
-  const char* py = std::getenv("PYTHON3");
-  ASSERT_NE(py, nullptr);
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-5, 5);
   for (int points : {1, 2, 7, 64, 100, 1000, 1923, 2048}) {
@@ -197,17 +196,12 @@ TEST(Fft, AgreesWithNumpy) {
     transform_size(points, n, l);
     std::vector<conlib::cmplx> spec;
     fft_wave(x, n, l, spec);
-    std::string cmd = std::string(py) + " -c \"import numpy as np; x=np.array([" + list.str() + "]); N=" +
-                      std::to_string(n) +
-                      "; X=np.fft.rfft(x, N); m=np.abs(X)/N; m[1:N//2]*=2; "
-                      "print(' '.join('%.17g %.17g' % (a, b) for a, b in zip(m, np.degrees(np.angle(X)))))\"";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t got = fread(buf, 1, sizeof buf, p)) out.append(buf, got);
-    ASSERT_EQ(pclose(p), 0);
-    std::istringstream in(out);
+    const auto numpy = suite::testing::run_python(
+        {"-c", "import numpy as np; x=np.array([" + list.str() + "]); N=" + std::to_string(n) +
+                   "; X=np.fft.rfft(x, N); m=np.abs(X)/N; m[1:N//2]*=2; "
+                   "print(' '.join('%.17g %.17g' % (a, b) for a, b in zip(m, np.degrees(np.angle(X)))))"});
+    ASSERT_EQ(numpy.status, 0) << numpy.err;
+    std::istringstream in(numpy.out);
     for (int k = 0; k <= n / 2; ++k) {
       double mag, ph;
       ASSERT_TRUE(in >> mag >> ph) << points << " bin " << k;
@@ -263,23 +257,16 @@ TEST(Fft, ListRmsIsTheSamplesRms) {
 
 // A synthesised total from a harmonic list against numpy's sum of cosines, point by point.
 TEST(Plot, SynthesisAgreesWithNumpy) {
-  const char* py = std::getenv("PYTHON3");
-  ASSERT_NE(py, nullptr);
   HarmonicList list = {{0, -0.75, 0, 0}, {1, 2, 30, 1}, {3, 0.5, -120, 2}, {7, 0.125, 400, 3}, {12, 1e-3, 999.99, 0}};
   const int cycles = 3, per_cycle = 37, n = cycles * per_cycle;
   const double step = cycles * TWOPI / n;
-  std::string cmd = std::string(py) +
-                    " -c \"import numpy as np; i=np.arange(" + std::to_string(n) + "); s=" + std::to_string(cycles) +
-                    "*2*np.pi/" + std::to_string(n) + "; h=np.array([0,1,3,7,12]); w=np.array([-0.75,2,0.5,0.125,1e-3]);"
-                    " p=np.radians([0,30,-120,400,999.99]); t=(w[:,None]*np.cos(np.outer(h,i*s)+p[:,None])).sum(0);"
-                    " print(' '.join('%.17g' % v for v in t))\"";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  while (std::size_t got = fread(buf, 1, sizeof buf, p)) out.append(buf, got);
-  ASSERT_EQ(pclose(p), 0);
-  std::istringstream in(out);
+  const auto numpy = suite::testing::run_python(
+      {"-c", "import numpy as np; i=np.arange(" + std::to_string(n) + "); s=" + std::to_string(cycles) + "*2*np.pi/" +
+                 std::to_string(n) + "; h=np.array([0,1,3,7,12]); w=np.array([-0.75,2,0.5,0.125,1e-3]);"
+                 " p=np.radians([0,30,-120,400,999.99]); t=(w[:,None]*np.cos(np.outer(h,i*s)+p[:,None])).sum(0);"
+                 " print(' '.join('%.17g' % v for v in t))"});
+  ASSERT_EQ(numpy.status, 0) << numpy.err;
+  std::istringstream in(numpy.out);
   for (int i = 0; i < n; ++i) {
     double expected;
     ASSERT_TRUE(in >> expected) << i;

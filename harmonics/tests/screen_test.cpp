@@ -11,28 +11,22 @@
 #include <map>
 #include <sstream>
 
-#include "conlib/tests/screen_session.h"
 #include "harmonics/harmonics.h"
 #include "harmonics/spectro.h"
+#include "host/testing/session.h"
 #include "platform/pc/display.h"
+#include "platform/testing/temp_dir.h"
 
 namespace harmonics {
 namespace {
 
-using conlib_test::Screen;
+using host::testing::Screen;
 
 // A graphics screen as a snap saw it.
-struct Graph {
-  pc::Frame pixels;
-  std::vector<pc::gfx::TextRecord> texts;
-  uint32_t at(int x, int y) const { return pixels.at(x, y); }
+struct Graph : Screen {
+  Graph() = default;
+  explicit Graph(Screen s) : Screen(std::move(s)) {}
   bool is(int x, int y, int colour) const { return at(x, y) == pc::palette16(colour); }
-  std::string text_at(int x, int y) const {
-    std::string t;
-    for (const auto& r : texts)
-      if (r.x == x && r.y == y) t = r.text;
-    return t;
-  }
   // Where a text was drawn (the last time), or (-1, -1).
   std::pair<int, int> where(const std::string& text) const {
     std::pair<int, int> p{-1, -1};
@@ -52,11 +46,10 @@ struct Graph {
 class Spectro : public ::testing::Test {
  protected:
   void run(const std::string& script, std::vector<std::string> args = {}, pc::Config config = {}) {
-    if (config.drives.empty()) config.drives = dir.config().drives;
-    conlib_test::Session s(script, std::move(config));
+    if (config.drives.empty()) config.drives = host::testing::drive_c(dir.path()).drives;
+    host::testing::Session s(script, std::move(config));
     s.on_snap = [&](const std::string& name) {
-      if (s.machine().in_graphics_mode())
-        graphs[name] = Graph{host::screen_pixels(s.machine()), host::graphics_texts(s.machine())};
+      if (s.machine().in_graphics_mode()) graphs[name] = Graph(Screen(s.machine()));
     };
     s.run([&] { spectro(pc::machine(), args); });
     snaps = s.snaps;
@@ -64,16 +57,11 @@ class Spectro : public ::testing::Test {
     final_screen = s.screen();
     beeps = s.host().beeps();
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir.path() / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string file(const std::string& name) { return dir.read(name); }
   const Screen& snap(const std::string& name) { return snaps.at(name); }
   const Graph& graph(const std::string& name) { return graphs.at(name); }
 
-  conlib_test::TempDir dir;
+  suite::testing::TempDir dir;
   std::map<std::string, Screen> snaps;
   std::map<std::string, Graph> graphs;
   Screen final_screen;
@@ -313,7 +301,7 @@ TEST_F(Spectro, LoadingDamagedFiles) {
   std::string nine;
   for (int h = 0; h < 9; ++h) nine += harmonic_line({int16_t(h), 1, 0, 0}) + "\n";
   dir.write("MANY.HRM", nine);
-  pc::Config tiny = dir.config();
+  pc::Config tiny = host::testing::drive_c(dir.path());
   tiny.free_memory = 52 * 15;  // a limit of 8 records
   run(to_editor + "lCOLOUR.HRM{Enter}{snap colour}{Enter}{snap colourlist}" + "lNOEQ.HRM{Enter}{snap noeq}{Enter}{snap nodata}{Enter}" +
       "lEMPTY.HRM{Enter}{snap empty}{Enter}lnothere.hrm{Enter}{snap missing}{Esc}{Esc}rq");
@@ -351,7 +339,7 @@ TEST_F(Spectro, SavingWritesEveryLineAndReportsFailures) {
   EXPECT_TRUE(ended);  // saved: Return asked nothing
 
   // A write that fails (drive D's folder is gone): the message, nothing counted as saved.
-  pc::Config gone = dir.config();
+  pc::Config gone = host::testing::drive_c(dir.path());
   gone.drives.push_back(pc::Drive{'D', dir.path() / "gone"});
   run(to_editor + enter + "sd:x.hrm{Enter}{snap failed}{Enter}r{snap ask}yq", {}, gone);
   EXPECT_NE(snap("failed").row(6).find("Writing output to data file, Unable to save it all"), std::string::npos);
@@ -463,7 +451,7 @@ TEST_F(Spectro, WaveFileLimitsAndErrors) {
   for (int i = 0; i < 600; ++i) many += "1.5 ";
   dir.write("MANY.WAV", many);
   dir.write("BAD.WAV", "1 2 three 4");
-  pc::Config small = dir.config();
+  pc::Config small = host::testing::drive_c(dir.path());
   small.free_memory = 52 * 1000;  // a limit of 512
   run("xwlMANY.WAV{Enter}{snap limit}{Enter}{snap s1}lBAD.WAV{Enter}{snap bad}{Enter}{snap s1b}{Esc}q", {}, small);
   EXPECT_NE(snap("limit").row(6).find("Maximum allowed data points exceeded: 512"), std::string::npos);

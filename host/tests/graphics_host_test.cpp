@@ -2,14 +2,14 @@
 // reads the pixels, the PNG and the log of texts back, as the plotting programs' tests do.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <unistd.h>
 
 #include "host/headless_host.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/gfx/graphics.h"
+#include "platform/testing/python.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -84,11 +84,6 @@ TEST(HeadlessGraphics, ProgramDrawsAndTheTestReadsPixelsAndTextsBack) {
   EXPECT_EQ(host::text_rows(m)[0].substr(0, 5), "done ");
 }
 
-std::string python() {
-  const char* py = std::getenv("PYTHON3");
-  return py && *py ? py : HOST_PYTHON3;
-}
-
 // The PNG of a graphics screen, read by an independent decoder; the BIOS mode set of
 // the machine (EGA 640 x 350) and direct plane writes through the ports.
 TEST(HeadlessGraphics, PngOfAGraphicsScreen) {
@@ -103,28 +98,23 @@ TEST(HeadlessGraphics, PngOfAGraphicsScreen) {
   m.outportb(0x3C4, 2);
   m.outportb(0x3C5, 0x01);  // plane 0 only: blue
   m.card().write_byte(80 * 10 + 1, 0xFF);  // pixels 8..15 of row 10
-  std::string file = testing::TempDir() + "/graphics_" + std::to_string(::getpid()) + ".png";
+  suite::testing::TempDir dir;
+  std::string file = (dir / "graphics.png").string();
   ASSERT_TRUE(host::write_screen_png(m, file));
-  std::string cmd = python() + " " + SUITE_SOURCE + "/host/tests/png_pixels.py " + file + " 0,349 639,349 8,10 15,10 16,10";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  EXPECT_EQ(::pclose(p), 0) << out;
-  std::remove(file.c_str());
-  EXPECT_EQ(out, "640 350\nFF5555\nFF5555\n0000AA\n0000AA\n000000\n");
+  auto r = suite::testing::run_python({std::string(SUITE_SOURCE) + "/host/tests/png_pixels.py", file, "0,349", "639,349",
+                                       "8,10", "15,10", "16,10"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "640 350\nFF5555\nFF5555\n0000AA\n0000AA\n000000\n");
 }
 
 // A mode the adapter lacks fails, for the BIOS and the library alike, and the program
 // falls back; the adapter is the one setting SUITE_PC_ADAPTER.
 TEST(HeadlessGraphics, ModeSetsFailPerAdapterSetting) {
-  const char* old = std::getenv("SUITE_PC_ADAPTER");
-  std::string saved = old ? old : "";
-  ::setenv("SUITE_PC_ADAPTER", "cga", 1);
-  Machine m(Config::from_environment());
-  if (old) ::setenv("SUITE_PC_ADAPTER", saved.c_str(), 1);
-  else ::unsetenv("SUITE_PC_ADAPTER");
+  Config cga = [] {
+    suite::testing::ScopedEnv adapter("SUITE_PC_ADAPTER", "cga");
+    return Config::from_environment();
+  }();
+  Machine m(cga);
   EXPECT_EQ(m.card().adapter(), Adapter::Cga);
   EXPECT_FALSE(m.set_video_mode(0x10));
   EXPECT_FALSE(m.in_graphics_mode());

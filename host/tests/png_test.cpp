@@ -1,30 +1,14 @@
+// Screens written as PNG and read back by an independent decoder.
 #include "platform/pc/png_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-
 #include "host/headless_host.h"
 #include "platform/pc/machine.h"
+#include "platform/testing/python.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
-
-std::string run_command(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  *status = ::pclose(p);
-  return out;
-}
-
-std::string python() {
-  const char* py = std::getenv("PYTHON3");
-  return py && *py ? py : HOST_PYTHON3;
-}
 
 // A text screen with frame characters, written as a PNG and read back by an independent
 // decoder: the size is the display's, and frame, glyph and background pixels have the
@@ -47,21 +31,21 @@ TEST(Png, FramedTextScreenDecodesToItsColours) {
     if (f.at(9 + 4, y) == pc::palette16(14)) line_y = y;
   ASSERT_GE(line_y, 0);
 
-  std::string file = testing::TempDir() + "/frame_" + std::to_string(::getpid()) + ".png";
+  suite::testing::TempDir dir;
+  std::string file = (dir / "frame.png").string();
   ASSERT_TRUE(host::write_screen_png(m, file));
-  int status = -1;
-  std::string cmd = python() + " " + SUITE_SOURCE + "/host/tests/png_pixels.py " + file + " 13," +
-                    std::to_string(line_y) + " 17," + std::to_string(line_y) + " 13,100 85,150 719,399";
-  std::string out = run_command(cmd, &status);
-  std::remove(file.c_str());
-  ASSERT_EQ(status, 0) << out;
+  auto r = suite::testing::run_python({std::string(SUITE_SOURCE) + "/host/tests/png_pixels.py", file,
+                                       "13," + std::to_string(line_y), "17," + std::to_string(line_y), "13,100",
+                                       "85,150", "719,399"});
+  ASSERT_EQ(r.status, 0) << r.err;
   // The ninth pixel column (x = 17) continues the line; 85,150 is inside the block.
-  EXPECT_EQ(out, "720 400\nFFFF55\nFFFF55\n0000AA\nFF5555\n0000AA\n");
+  EXPECT_EQ(r.out, "720 400\nFFFF55\nFFFF55\n0000AA\nFF5555\n0000AA\n");
 }
 
 TEST(Png, EmptyFrameIsRefused) {
+  suite::testing::TempDir dir;
   std::string err;
-  EXPECT_FALSE(pc::write_png(testing::TempDir() + "/never.png", pc::Frame{}, &err));
+  EXPECT_FALSE(pc::write_png(dir / "never.png", pc::Frame{}, &err));
   EXPECT_FALSE(err.empty());
 }
 

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <sstream>
 
 #include "host/headless_host.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/gfx/graphics.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -466,14 +468,10 @@ TEST(PcWindow, TheFinalScreenStaysUntilAKeyOrAClose) {
 class Xvfb : public testing::Test {
  protected:
   void SetUp() override {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    dir = fs::path(testing::TempDir()) / ("xvfb_" + std::to_string(::getpid()) + "_" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    if (!suite::testing::find_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   }
   void TearDown() override {
-    if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
+    if (HasFailure()) temp.keep();  // its logs, for a look
   }
 
   // pcdemo in a window on its own X server; `inside` runs beside it there (typing keys).
@@ -492,22 +490,28 @@ class Xvfb : public testing::Test {
         << "export DISPLAY=:$(cat " << display << ")\n"
         << run << " & pid=$!\n"
         << inside << "\nwait $pid; status=$?\nkill $xvfb; wait $xvfb\nexit $status\n";
-    std::string cmd = "sh " + (dir / "inside.sh").string() + " >" + (dir / "window.log").string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto r = suite::testing::run({.argv = {"sh", (dir / "inside.sh").string()}, .merge_output = true});
+    std::ofstream(dir / "window.log") << r.out;
+    return r.status;
   }
   // The same page headless: the picture at the end (when the program ended, or when it
   // waited for a key after the script ran out: host::script_ran_out_status).
   int headless(const std::string& args, const std::string& script, const std::string& env = "") {
-    std::string cmd = "env SUITE_PC_SCRIPT='" + script + "' SUITE_PC_SNAPSHOTS=" + (dir / "snaps").string() + " " +
-                      env + " " + demo + " " + args + " >" + (dir / "headless.log").string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    suite::testing::Command c{.argv = {demo},
+                              .env = {{"SUITE_PC_SCRIPT", script}, {"SUITE_PC_SNAPSHOTS", (dir / "snaps").string()}},
+                              .merge_output = true};
+    if (!args.empty()) c.argv.push_back(args);
+    std::istringstream settings(env);  // "NAME=value NAME=value"
+    for (std::string s; settings >> s;) c.env.emplace_back(s.substr(0, s.find('=')), s.substr(s.find('=') + 1));
+    auto r = suite::testing::run(c);
+    std::ofstream(dir / "headless.log") << r.out;
+    return r.status;
   }
   fs::path shot() const { return dir / "window.png"; }
   QImage image(const fs::path& p) const { return QImage(QString::fromStdString(p.string())); }
 
-  fs::path dir;
+  suite::testing::TempDir temp;
+  const fs::path dir = temp.path();
   std::string demo = std::string(SUITE_BIN) + "/pcdemo";
 };
 
@@ -526,7 +530,7 @@ TEST_F(Xvfb, TheWindowShowsTheHeadlessPictureScaled) {
 // Under a decimal-comma locale the console library's number prompt in the window reads
 // "2.5" as 2.5 and writes its numbers with a point, as it does headless.
 TEST_F(Xvfb, ANumberPromptReadsADecimalPointUnderAGermanLocale) {
-  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+  if (!suite::testing::find_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   const std::string german = "LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8";
   std::string type = "xdotool search --sync --name '^pcdemo$' windowfocus --sync >/dev/null\n"
                      "xdotool key --delay 30 BackSpace 2 period 5 Return\n";
@@ -577,7 +581,7 @@ TEST_F(Xvfb, AStartUpErrorStaysOnViewAfterTheProgramReturned) {
 // A program that ends at a key (here Esc on pcdemo's main screen) wrote nothing after
 // its last key wait: the window closes with it, long before the picture would be taken.
 TEST_F(Xvfb, AProgramEndedByAKeyClosesTheWindow) {
-  if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+  if (!suite::testing::find_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   std::string type = "xdotool search --sync --name '^pcdemo$' windowfocus --sync >/dev/null\n"
                      "sleep 0.5; xdotool key Escape\n";
   ASSERT_EQ(window("", 20000, "", type), 0);

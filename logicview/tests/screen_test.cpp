@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
 #include "logicview/program.h"
 #include "logicview/tests/trace_fixture.h"
 #include "platform/pc/display.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace logicview {
 namespace {
@@ -19,40 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using logicview_test::gra;
 
-struct Snap {
-  pc::Frame pixels;
-  std::vector<pc::gfx::TextRecord> texts;
-  std::vector<std::string> rows;
-  uint32_t at(int x, int y) const { return pixels.at(x, y); }
-  bool has_text(const std::string& t, int x = -1, int y = -1, int colour = -1) const {
-    for (const auto& r : texts)
-      if (r.text == t && (x < 0 || r.x == x) && (y < 0 || r.y == y) && (colour < 0 || r.colour == colour))
-        return true;
-    return false;
-  }
-  std::string text_at(int x, int y) const {
-    for (const auto& r : texts)
-      if (r.x == x && r.y == y) return r.text;
-    return {};
-  }
-};
+using Snap = host::testing::Screen;
 
 class WaveformScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("waveform_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void write(const std::string& name, const std::string& bytes) { temp_.write(name, bytes); }
   // The three files of a run of two signals: CLK toggling every 100 nS, DATA going
   // high at 250 and into state 2 from 400 to 500.
   void adder_files() {
@@ -67,19 +39,17 @@ class WaveformScreen : public ::testing::Test {
     write("Adder.rlt", " first line\nsecond line\n");
   }
   int run(const std::vector<std::string>& args, const std::string& script, pc::Config config = {}) {
-    pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
-    host::HeadlessHost h(script);
-    h.on_snap = [&](pc::Machine& mm, const std::string& name) {
-      snaps[name] = Snap{host::screen_pixels(mm), host::graphics_texts(mm), host::text_rows(mm)};
-    };
-    m.set_host(&h);
-    int code = pc::run(m, [&] { return waveform(m, args); });
-    last = Snap{host::screen_pixels(m), host::graphics_texts(m), host::text_rows(m)};
+    host::testing::Session s(script, std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
+    int code = s.run_program([&](pc::Machine& m) { return waveform(m, args); });
+    for (auto& [name, screen] : s.snaps) snaps[name] = std::move(screen);
+    last = s.screen();
     return code;
   }
   std::map<std::string, Snap> snaps;
   Snap last;
-  fs::path dir_, old_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 uint32_t colour(int i) { return pc::palette16(i); }

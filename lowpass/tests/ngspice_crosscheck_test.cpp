@@ -10,7 +10,8 @@
 #include "lowpass/prototype_poles.h"
 #include "lowpass/section_response.h"
 #include "lowpass/section_synthesis.h"
-#include "lowpass/tests/run_tool.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace lowpass {
 namespace {
@@ -112,10 +113,9 @@ struct Measured {
 using Results = std::map<std::pair<double, int>, Measured>;
 
 Results simulate(const BuiltFilter& f, const std::vector<double>& freqs) {
-  auto dir = testing::freshTempDir("lowpass_ngspice");
-  auto cir = dir / "filter.cir";
-  std::ofstream(cir) << netlist(f, freqs);
-  auto run = testing::runTool({"ngspice", "-b", cir.string()}, dir / "out.txt");
+  suite::testing::TempDir dir;
+  auto cir = dir.write("filter.cir", netlist(f, freqs));
+  auto run = suite::testing::run({.argv = {"ngspice", "-b", cir.string()}, .merge_output = true});
   EXPECT_EQ(run.status, 0) << run.out;
   Results r;
   std::istringstream in(run.out);
@@ -127,7 +127,6 @@ Results simulate(const BuiltFilter& f, const std::vector<double>& freqs) {
     int s;
     if (w >> tag >> f0 >> s >> dB >> deg && tag == "RESULT") r[{f0, s}] = {dB, deg};
   }
-  std::filesystem::remove_all(dir);
   return r;
 }
 

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cmath>
 #include <map>
+#include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include "lowpass/prototype_poles.h"
-#include "lowpass/tests/run_tool.h"
+#include "platform/testing/python.h"
+#include "platform/testing/temp_dir.h"
 
 namespace lowpass {
 namespace {
@@ -20,27 +22,21 @@ using Sections = std::vector<std::pair<double, double>>;  // (a, b)
 using Key = std::tuple<std::string, std::string, double, int>;
 
 std::map<Key, Sections> scipySections(double w0) {
-  auto dir = testing::freshTempDir("lowpass_scipy");
+  suite::testing::TempDir dir;
   auto out = dir / "sections.txt";
   std::string script = std::string(SUITE_SOURCE) + "/lowpass/tests/scipy_sections.py";
   std::ostringstream w;
   w.precision(17);
   w << w0;
-  std::vector<std::string> interpreters;
-  if (const char* p = std::getenv("PYTHON3"); p && *p) interpreters.push_back(p);
-  interpreters.push_back("/usr/bin/python3");  // Debian's, where python3-scipy lives
   std::map<Key, Sections> result;
-  for (const auto& python : interpreters) {
-    auto run = testing::runTool({python, script, out.string(), w.str()}, dir / "stdout.txt");
-    if (run.status != 0) continue;
-    std::ifstream in(out);
-    std::string tag, kind;
-    double ripple, a, b;
-    int n;
-    while (in >> tag >> kind >> ripple >> n >> a >> b) result[{tag, kind, ripple, n}].push_back({a, b});
-    break;
-  }
-  std::filesystem::remove_all(dir);
+  auto run = suite::testing::run_python({script, out.string(), w.str()});
+  EXPECT_EQ(run.status, 0) << run.output();
+  if (run.status != 0) return result;
+  std::ifstream in(out);
+  std::string tag, kind;
+  double ripple, a, b;
+  int n;
+  while (in >> tag >> kind >> ripple >> n >> a >> b) result[{tag, kind, ripple, n}].push_back({a, b});
   return result;
 }
 

@@ -9,32 +9,24 @@
 #include <map>
 #include <sstream>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
 #include "lowpass/program.h"
 #include "lowpass/prototype_poles.h"
 #include "lowpass/section_response.h"
-#include "lowpass/tests/run_tool.h"
 #include "platform/pc/basic_number.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace lowpass {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Snap {
-  std::vector<std::string> rows;  // text rows, code page 437
-  std::vector<std::vector<uint8_t>> attrs;
-  pc::Frame pixels;
-  std::vector<pc::gfx::TextRecord> texts;
-  int gx = -1, gy = -1;  // a probe point in graph pixels, when asked for
-  bool shows(const std::string& t) const {
-    for (const auto& r : rows)
-      if (r.find(t) != std::string::npos) return true;
-    for (const auto& r : texts)
-      if (r.text.find(t) != std::string::npos) return true;
-    return false;
-  }
-  std::string row(int r) const { return rows.at(std::size_t(r - 1)); }
+// The harness's screen, with the places named as these tests name them: row first.
+struct Snap : host::testing::Screen {
+  Snap() = default;
+  explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
   std::string at(int r, int c, std::size_t n) const { return row(r).substr(std::size_t(c - 1), n); }
   std::string textAt(int row, int col) const {
     for (const auto& t : texts)
@@ -52,51 +44,28 @@ std::pair<int, int> graphPixel(const pc::Machine& m, double x, double y) {
 
 class Lowsyn2Screen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = testing::freshTempDir(std::string("lowsyn2_") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static Snap take(pc::Machine& m) {
-    Snap s;
-    s.rows = host::text_rows(m);
-    for (int r = 1; r <= 25; ++r) s.attrs.push_back(host::attribute_row(m, r));
-    s.pixels = host::screen_pixels(m);
-    s.texts = host::graphics_texts(m);
-    return s;
-  }
   // Runs the program on the script; `body` may stand in for the program (error tests).
   int run(const std::string& script, pc::Config config = {}, int keyStepMs = 0,
           std::function<int(pc::Machine&, Lowsyn2&)> body = nullptr) {
     config.lpt1 = config.lpt1.empty() ? (dir_ / "printer.txt").string() : config.lpt1;
-    pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
-    host::HeadlessHost h(script);
-    h.set_key_step_ms(keyStepMs);
-    h.on_snap = [&](pc::Machine& mm, const std::string& name) { snaps[name] = take(mm); };
-    m.set_host(&h);
-    Lowsyn2 program(m);
-    int code = pc::run(m, [&] { return body ? body(m, program) : program.run(); });
-    last = take(m);
+    host::testing::Session s(script, std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
+    s.host().set_key_step_ms(keyStepMs);
+    Lowsyn2 program(s.machine());
+    int code = s.run_program([&](pc::Machine& m) { return body ? body(m, program) : program.run(); });
+    for (auto& [name, screen] : s.snaps) snaps[name] = Snap(std::move(screen));
+    last = Snap(s.screen());
     design = program.design();
-    beeps = h.beeps();
+    beeps = s.host().beeps();
     return code;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string file(const std::string& name) { return temp_.read(name); }
   std::map<std::string, Snap> snaps;
   Snap last;
   FilterDesign design;
   int beeps = 0;
-  fs::path dir_, old_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 std::string rights(int n) {
@@ -128,7 +97,7 @@ TEST_F(Lowsyn2Screen, TitleProbeAndFirstScreen) {
   EXPECT_EQ(s.row(15).find(" MFB, 3-Pole Low-Pass Butterworth,  1.000 kHz Cutoff "), 13u);
   EXPECT_EQ(s.at(15, 1, 13), std::string(13, '\xDB'));
   EXPECT_EQ(s.row(14), std::string(80, '\xDC'));
-  EXPECT_EQ(s.attrs[18][0], 0x0E);  // the results in yellow
+  EXPECT_EQ(s.attr(1, 19), 0x0E);  // the results in yellow
   EXPECT_EQ(s.at(17, 1, 7), "Section");
   EXPECT_EQ(s.at(19, 1, 4), "Real");  // an odd order lists the real pole first
   EXPECT_EQ(s.at(20, 2, 1), "A");
@@ -494,7 +463,7 @@ TEST_F(Lowsyn2Screen, DesignOffTheScreenInNgspice) {
     << value(33) << "\nC1 m out " << value(57) << "\nE1 out 0 0 m 1e9\n"
     << ".control\nac lin 1 1000 1000\nlet g = db(v(out))\necho \"RESULT $&g\"\nquit\n.endc\n.end\n";
   std::ofstream(dir_ / "f.cir") << o.str();
-  auto r = testing::runTool({"ngspice", "-b", (dir_ / "f.cir").string()}, dir_ / "out.txt");
+  auto r = suite::testing::run({.argv = {"ngspice", "-b", (dir_ / "f.cir").string()}, .merge_output = true});
   ASSERT_EQ(r.status, 0) << r.out;
   auto at = r.out.find("RESULT ");
   ASSERT_NE(at, std::string::npos) << r.out;

@@ -10,6 +10,7 @@
 
 #include "machines/case_file.h"
 #include "machines/machine_equations.h"
+#include "platform/testing/python.h"
 
 namespace machines {
 namespace {
@@ -227,24 +228,21 @@ TEST(Induction, SlipLimitsAndStandstillTorque) {
 
 // numpy solves the per-phase equivalent circuit of a balanced supply on its own.
 TEST(Induction, AgreesWithNumpyOnTheEquivalentCircuit) {
-  const char* py = std::getenv("PYTHON3");
-  ASSERT_NE(py, nullptr);
   for (double slip : {0.02, 0.05, 0.3, 1.0, 1.5, -0.05}) {
     Solution s;
     s.connection_type = 1;
     frecord r = induction_machine();
     ind_mach_vals v = induction_at(s, r, slip);
-    std::ostringstream cmd;
-    cmd.precision(17);
-    cmd << py << " -c \"import numpy as np; s=" << slip
+    std::ostringstream program;
+    program.precision(17);
+    program << "import numpy as np; s=" << slip
         << "; zs=0.5+1.2j; zm=1/(1/30j+1/400); zr=0.4/s+1.1j; z=zs+1/(1/zr+1/zm); i1=230/z; "
            "ir=i1*zm/(zr+zm); pm=3*abs(ir)**2*0.4*(1-s)/s; pin=3*(230*np.conj(i1)).real; "
-           "print('%.17g %.17g %.17g %.17g' % (z.real, z.imag, pm, pin))\"";
-    FILE* p = popen(cmd.str().c_str(), "r");
-    ASSERT_NE(p, nullptr);
+           "print('%.17g %.17g %.17g %.17g' % (z.real, z.imag, pm, pin))";
+    const auto numpy = suite::testing::run_python({"-c", program.str()});
+    ASSERT_EQ(numpy.status, 0) << numpy.err;
     double zr, zi, pm, pin;
-    ASSERT_EQ(std::fscanf(p, "%lf %lf %lf %lf", &zr, &zi, &pm, &pin), 4);
-    pclose(p);
+    ASSERT_EQ(std::sscanf(numpy.out.c_str(), "%lf %lf %lf %lf", &zr, &zi, &pm, &pin), 4);
     // Divisions go through the polar form with the library's rounded degree factors.
     EXPECT_NEAR(r.z1.x, zr, 1e-5 * std::fabs(zr)) << slip;
     EXPECT_NEAR(r.z1.y, zi, 1e-5 * std::fabs(zi)) << slip;

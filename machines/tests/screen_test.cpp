@@ -6,26 +6,27 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
 #include "machines/case_file.h"
 #include "machines/program.h"
 #include "machines/result_screens.h"
 #include "conlib/build_config.h"
 #include "platform/pc/conio.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace machines {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Snap {
-  std::vector<std::string> rows;  // code page 437
-  std::vector<std::vector<uint8_t>> attrs;
+// The harness's screen, with the look-ups these tests use.
+struct Snap : host::testing::Screen {
+  Snap() = default;
+  explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
   // The text at (col, row), both from 1.
-  std::string at(int col, int row, std::size_t len) const { return rows[std::size_t(row - 1)].substr(std::size_t(col - 1), len); }
-  int attr(int col, int row) const { return attrs[std::size_t(row - 1)][std::size_t(col - 1)]; }
+  std::string at(int col, int row, std::size_t len) const { return text(col, row, int(len)); }
   bool has(const std::string& t) const {
     for (const auto& r : rows)
       if (r.find(t) != std::string::npos) return true;
@@ -50,46 +51,28 @@ const fs::path kExamples = fs::path(SUITE_SOURCE_DIR_FOR_TESTS) / "examples" / "
 class Rotavis : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("rotavis_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     for (const auto& e : fs::directory_iterator(kExamples)) fs::copy_file(e.path(), dir_ / e.path().filename());
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    for (const auto& e : fs::directory_iterator(dir_)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
   }
   int run(const std::string& script, std::vector<std::string> args = {}) {
+    host::testing::Session s(script, pc::Config{}, pc::Clock(pc::Clock::Kind::Virtual));
+    int code = s.run_program([&](pc::Machine& m) { return rotavis(m, args); });
     snaps.clear();
-    pc::Machine m(pc::Config{}, pc::Clock(pc::Clock::Kind::Virtual));
-    host::HeadlessHost h(script);
-    h.on_snap = [&](pc::Machine& mm, const std::string& name) {
-      Snap s{host::text_rows(mm), {}};
-      for (int r = 1; r <= 25; ++r) s.attrs.push_back(host::attribute_row(mm, r));
-      snaps[name] = s;
-    };
-    m.set_host(&h);
-    int code = pc::run(m, [&] { return rotavis(m, args); });
-    ran_out = h.ran_out();
-    EXPECT_EQ(h.await_failed(), "");
-    beeps = h.beeps();
-    final_rows = host::text_rows(m);
+    for (auto& [name, screen] : s.snaps) snaps[name] = Snap(std::move(screen));
+    ran_out = s.host().ran_out();
+    EXPECT_EQ(s.host().await_failed(), "");
+    beeps = s.host().beeps();
+    final_rows = s.screen().rows;
     return code;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+  std::string file(const std::string& name) { return temp_.read(name); }
+  void write(const std::string& name, const std::string& bytes) { temp_.write(name, bytes); }
   std::map<std::string, Snap> snaps;
   std::vector<std::string> final_rows;
   bool ran_out = false;
   int beeps = 0;
-  fs::path dir_, old_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 // From the title to the case list of a file.
@@ -326,7 +309,7 @@ TEST(FitNumber, KeepsTheWidthWithFewerDecimals) {
     double v;
     const char* text;
   } cases[] = {{1385.6, "1385.600"}, {-1385.6, "-1385.600"}, {9999.9999, "10000.00"}, {-12345.6, "-12345.60"}, {0.5, "0.5000"}};
-  conlib::set_build(conlib::Build::rotavis);
+  conlib::Setup setup(conlib::Build::rotavis);
   for (const Case& c : cases) EXPECT_EQ(fit_number(c.v, 9, 4), c.text) << c.v;
 }
 

@@ -22,7 +22,7 @@ void BM_WindowRun(benchmark::State& state) {
   w.action(203)->trigger();  // 16C84
   chiprun::PEdWindow* ed = w.editor();
   ed->edit()->setPlainText("LOOP INCF 12,F\n DECFSZ 13,F\n GOTO LOOP\n INCF 14,F\n MOVWF 6\n GOTO LOOP\n");
-  ed->save_to(tmp.dir / "bench.asm");
+  ed->save_to(tmp.path() / "bench.asm");
   ed->command(400);
   w.command(static_cast<int>(state.range(0)) == 1 ? 501 : 502);  // time scale 1 or 1000
   uint64_t cycles = 0;
@@ -54,7 +54,7 @@ void BM_EditorErrorLines(benchmark::State& state) {
     bad += " MOVLW 300\n";
     good += "; fine\n";
   }
-  ed->save_to(tmp.dir / "errors.asm");
+  ed->save_to(tmp.path() / "errors.asm");
   for (auto _ : state) {
     state.PauseTiming();
     ed->edit()->setPlainText(bad);

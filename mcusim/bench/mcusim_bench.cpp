@@ -21,9 +21,9 @@ struct Loaded {
 
 void load(Loaded& l, const Workload& w) {
   l.core.select_model(84);
-  assemble_text(l.core, w.text, l.tmp.dir, std::string(w.name) + ".asm");
-  auto text = suite::read_file(l.tmp.dir / (std::string(w.name) + ".hex"));
-  l.hex = l.tmp.dir / "sim.hex";
+  assemble_text(l.core, w.text, l.tmp.path(), std::string(w.name) + ".asm");
+  auto text = suite::read_file(l.tmp.path() / (std::string(w.name) + ".hex"));
+  l.hex = l.tmp.path() / "sim.hex";
   suite::write_file_atomic(l.hex, with_word(text ? *text : std::string(), 0x2007, 0x3FFB));
 }
 

@@ -42,13 +42,13 @@ Result both(int model, const std::string& text) {
   Result r;
   PicCore core;
   core.select_model(model);
-  r.our_errors = assemble_text(core, text, tmp.dir, "ours.asm");
-  if (auto h = suite::read_file(tmp.dir / "ours.hex")) r.ours_hex = *h;
-  suite::write_file_atomic(tmp.dir / "theirs.asm", text + " END\n");
+  r.our_errors = assemble_text(core, text, tmp.path(), "ours.asm");
+  if (auto h = suite::read_file(tmp.path() / "ours.hex")) r.ours_hex = *h;
+  suite::write_file_atomic(tmp.path() / "theirs.asm", text + " END\n");
   r.their_rc = run_tool({"gpasm", "-p", gpasm_proc(model), "-r", "dec", "-i", "-a", "inhx8m", "-n", "-w", "2",
                          "-o", "theirs.hex", "theirs.asm"},
-                        r.log, tmp.dir);
-  if (auto h = suite::read_file(tmp.dir / "theirs.hex")) r.their_hex = *h;
+                        r.log, tmp.path());
+  if (auto h = suite::read_file(tmp.path() / "theirs.hex")) r.their_hex = *h;
   return r;
 }
 

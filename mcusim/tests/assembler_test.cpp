@@ -19,7 +19,7 @@ struct Asm {
   // Assembles `lines`; returns the errors.
   int run(std::vector<std::string> lines, const std::string& name = "prog.asm") {
     src.lines = std::move(lines);
-    src.file_name = tmp.dir / name;
+    src.file_name = tmp.path() / name;
     messages.clear();
     AsmHooks hooks;
     hooks.message = [this](const std::string& t, const std::string& m, bool) { messages.push_back(t + "|" + m); };
@@ -147,7 +147,7 @@ TEST(Assembler, OrgAndHexRecords) {
   std::vector<std::string> lines;
   for (int i = 0; i < 20; ++i) lines.push_back(" MOVLW " + std::to_string(i));
   ASSERT_EQ(a.run(lines), 0);
-  auto hex = suite::read_file(a.tmp.dir / "prog.hex");
+  auto hex = suite::read_file(a.tmp.path() / "prog.hex");
   ASSERT_TRUE(hex);
   auto recs = suite::split_lines(*hex);
   ASSERT_EQ(recs.size(), 4u);  // 16, 16 and 8 bytes, and the end record
@@ -159,17 +159,17 @@ TEST(Assembler, OrgAndHexRecords) {
 
   Asm b(54);
   ASSERT_EQ(b.run({" MOVLW 5", " TRIS 6"}), 0);
-  EXPECT_EQ(*suite::read_file(b.tmp.dir / "prog.hex"), ":04000000050C0600E5\r\n:00000001FF\r\n");
+  EXPECT_EQ(*suite::read_file(b.tmp.path() / "prog.hex"), ":04000000050C0600E5\r\n:00000001FF\r\n");
 
   Asm c(54);
   ASSERT_EQ(c.run({" NOP", " ORG 10H", " NOP", " RESET 10H", " NOP"}), 0);
-  EXPECT_EQ(*suite::read_file(c.tmp.dir / "prog.hex"),
+  EXPECT_EQ(*suite::read_file(c.tmp.path() / "prog.hex"),
             ":020000000000FE\r\n:020020000000DE\r\n:0203FE00100AE3\r\n:020022000000DC\r\n:00000001FF\r\n");
 }
 
 TEST(Assembler, ObjectFileNeverReplacesItsSource) {
   Asm a(54);
-  fs::path src = a.tmp.dir / "prog.HEX";
+  fs::path src = a.tmp.path() / "prog.HEX";
   suite::write_file_atomic(src, " NOP\n");
   EXPECT_EQ(a.run({" NOP"}, "prog.HEX"), 0);
   EXPECT_FALSE(a.result.object_written);
@@ -181,16 +181,16 @@ TEST(Assembler, ObjectFileNeverReplacesItsSource) {
 TEST(Assembler, ErrorsRemoveTheOldObject) {
   Asm a(54);
   ASSERT_EQ(a.run({" NOP"}), 0);
-  EXPECT_TRUE(fs::exists(a.tmp.dir / "prog.hex"));
+  EXPECT_TRUE(fs::exists(a.tmp.path() / "prog.hex"));
   EXPECT_EQ(a.run({" NOP", " MOVLW 300"}), 1);
-  EXPECT_FALSE(fs::exists(a.tmp.dir / "prog.hex"));
+  EXPECT_FALSE(fs::exists(a.tmp.path() / "prog.hex"));
 }
 
 TEST(Assembler, ModifiedFlagAccumulates) {
   Asm a(54);
   a.src.modified = true;
   a.src.lines = {" NOP"};
-  a.src.file_name = a.tmp.dir / "p.asm";
+  a.src.file_name = a.tmp.path() / "p.asm";
   Assemble(a.src, a.core, a.tab, a.nSym, a.MODFLAG);
   EXPECT_TRUE(a.MODFLAG);
   EXPECT_FALSE(a.src.modified);
@@ -200,8 +200,8 @@ TEST(Assembler, ModifiedFlagAccumulates) {
 
 TEST(Assembler, Include) {
   Asm a(84);
-  fs::create_directories(a.tmp.dir / "Sub");
-  suite::write_file_atomic(a.tmp.dir / "Sub" / "Defs.Inc", "COUNT EQU 12\r\n MOVLW 7\r\n");
+  fs::create_directories(a.tmp.path() / "Sub");
+  suite::write_file_atomic(a.tmp.path() / "Sub" / "Defs.Inc", "COUNT EQU 12\r\n MOVLW 7\r\n");
   ASSERT_EQ(a.run({" INCLUDE \"sub\\defs.inc\"", " MOVWF COUNT"}), 0) << a.error_after(0);
   EXPECT_EQ(a.core.Prog[0], 0x3007);
   EXPECT_EQ(a.core.Prog[1], 0x008C);
@@ -212,7 +212,7 @@ TEST(Assembler, Include) {
   EXPECT_EQ(a.run({" INCLUDE missing.inc"}), 1);
   EXPECT_EQ(a.error_after(0), "***ERROR*** Invalid File Name");
 
-  suite::write_file_atomic(a.tmp.dir / "bad.inc", " MOVLW 999\n FROB 2\n");
+  suite::write_file_atomic(a.tmp.path() / "bad.inc", " MOVLW 999\n FROB 2\n");
   EXPECT_EQ(a.run({" INCLUDE \"bad.inc\"", " NOP"}), 2);
   EXPECT_EQ(a.src.lines, (std::vector<std::string>{" INCLUDE \"bad.inc\"",
                                                    "***ERROR*** Include File Contains Errors", " NOP"}));
@@ -222,15 +222,15 @@ TEST(Assembler, Include) {
 // folder is no include file, and a file too large is refused with its own message.
 TEST(Assembler, IncludeOnlyRegularFilesOfBoundedSize) {
   Asm a(84);
-  fs::create_directories(a.tmp.dir / "folder.inc");
-  std::string fifo = (a.tmp.dir / "pipe.inc").string();
+  fs::create_directories(a.tmp.path() / "folder.inc");
+  std::string fifo = (a.tmp.path() / "pipe.inc").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  fs::create_symlink("/dev/zero", a.tmp.dir / "zero.inc");
+  fs::create_symlink("/dev/zero", a.tmp.path() / "zero.inc");
   std::string big(kMaxIncludeBytes + 1, ' ');
-  suite::write_file_atomic(a.tmp.dir / "big.inc", big);
+  suite::write_file_atomic(a.tmp.path() / "big.inc", big);
   big.pop_back();
   big.replace(0, 10, " MOVLW 7\n\n");
-  suite::write_file_atomic(a.tmp.dir / "fits.inc", big);
+  suite::write_file_atomic(a.tmp.path() / "fits.inc", big);
   struct Case {
     const char* line;
     int errors;
@@ -293,14 +293,14 @@ TEST(Assembler, HostileInput) {
   }
   // an include file that includes itself: one level only
   Asm self(84);
-  suite::write_file_atomic(self.tmp.dir / "self.inc", " NOP\n INCLUDE \"self.inc\"\n");
+  suite::write_file_atomic(self.tmp.path() / "self.inc", " NOP\n INCLUDE \"self.inc\"\n");
   EXPECT_EQ(self.run({" INCLUDE \"self.inc\""}), 1);
   EXPECT_EQ(self.error_after(0), "***ERROR*** Include File Contains Errors");
   // an include file of binary bytes
   Asm junk(84);
   std::string bytes;
   for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 37 + 11) & 0xFF);
-  suite::write_file_atomic(junk.tmp.dir / "junk.inc", bytes);
+  suite::write_file_atomic(junk.tmp.path() / "junk.inc", bytes);
   EXPECT_GE(junk.run({" INCLUDE \"junk.inc\""}), 1);
   EXPECT_EQ(junk.error_after(0), "***ERROR*** Include File Contains Errors");
   // an empty text assembles nothing and shows nothing
@@ -379,7 +379,7 @@ TEST(Assembler, LongLinesAndBareCr) {
   EXPECT_EQ(b.core.Prog[3], 0x3004);
   EXPECT_EQ(b.core.Lines[3], 3);
   Asm c(84);
-  suite::write_file_atomic(c.tmp.dir / "defs.inc", " MOVLW 7\r MOVLW 8\r" + std::string(200, ' ') + "MOVLW 9\r");
+  suite::write_file_atomic(c.tmp.path() / "defs.inc", " MOVLW 7\r MOVLW 8\r" + std::string(200, ' ') + "MOVLW 9\r");
   EXPECT_EQ(c.run({" INCLUDE \"defs.inc\"", " NOP"}), 0);
   EXPECT_EQ(c.core.Prog[0], 0x3007);
   EXPECT_EQ(c.core.Prog[1], 0x3008);

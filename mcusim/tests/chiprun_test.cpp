@@ -108,7 +108,7 @@ class ChipRun : public testing::Test {
  protected:
   void SetUp() override {
     old_cwd = fs::current_path();
-    fs::current_path(dir.dir);
+    fs::current_path(dir.path());
     clear_reported();
   }
   void TearDown() override {
@@ -130,7 +130,7 @@ class ChipRun : public testing::Test {
     PEdWindow* ed = w->editor();
     ed->edit()->setPlainText(text);
     ed->edit()->document()->setModified(true);
-    ASSERT_TRUE(ed->save_to(dir.dir / name));
+    ASSERT_TRUE(ed->save_to(dir.path() / name));
     ed->command(400);
   }
   void click(int id) { QTest::mouseClick(w->button(id), Qt::LeftButton); }
@@ -744,11 +744,11 @@ TEST_F(ChipRun, AnalogInputsOfThe16C71) {
 TEST_F(ChipRun, EditorFileCommandsLoseNothing) {
   make();
   PEdWindow* ed = w->editor();
-  suite::write_file_atomic(dir.dir / "Mixed.ASM", std::string(" MOVLW 1\r\n NOP\r NOP\n"));
+  suite::write_file_atomic(dir.path() / "Mixed.ASM", std::string(" MOVLW 1\r\n NOP\r NOP\n"));
   QString offered;
   ed->choose_file = [&](bool save, const QString& suggested) {
     offered = suggested;
-    return save ? QString::fromStdString((dir.dir / "saved.asm").string()) : QString::fromStdString((dir.dir / "mixed.asm").string());
+    return save ? QString::fromStdString((dir.path() / "saved.asm").string()) : QString::fromStdString((dir.path() / "mixed.asm").string());
   };
   ed->command(24330);  // Open, found without regard to case
   EXPECT_EQ(ed->edit()->document()->blockCount(), 4);
@@ -761,18 +761,18 @@ TEST_F(ChipRun, EditorFileCommandsLoseNothing) {
   EXPECT_TRUE(w->MODFLAG);
   ed->command(24333);
   EXPECT_FALSE(w->MODFLAG);
-  EXPECT_NE(suite::read_file(dir.dir / "Mixed.ASM")->find("SLEEP"), std::string::npos);
+  EXPECT_NE(suite::read_file(dir.path() / "Mixed.ASM")->find("SLEEP"), std::string::npos);
   // a failed save keeps the text and says so
   ed->edit()->appendPlainText(" CLRW");
-  EXPECT_FALSE(ed->save_to(dir.dir / "no" / "such" / "x.asm"));
+  EXPECT_FALSE(ed->save_to(dir.path() / "no" / "such" / "x.asm"));
   EXPECT_EQ(last_reported().title, "FILE ERROR");
   EXPECT_TRUE(ed->modified());
   EXPECT_TRUE(ed->edit()->toPlainText().endsWith(" CLRW"));
-  EXPECT_NE(suite::read_file(dir.dir / "Mixed.ASM")->find("SLEEP"), std::string::npos);
+  EXPECT_NE(suite::read_file(dir.path() / "Mixed.ASM")->find("SLEEP"), std::string::npos);
   // Save As
   ed->command(24334);
-  EXPECT_TRUE(fs::exists(dir.dir / "saved.asm"));
-  EXPECT_EQ(ed->file_name(), dir.dir / "saved.asm");
+  EXPECT_TRUE(fs::exists(dir.path() / "saved.asm"));
+  EXPECT_EQ(ed->file_name(), dir.path() / "saved.asm");
   // New with an unsaved text asks; closing offers NEWPIC.ASM for a text without a name
   ed->edit()->appendPlainText(" NOP");
   ed->choose_file = [&](bool, const QString& suggested) {
@@ -855,14 +855,14 @@ TEST_F(ChipRun, AssembledInTheEditorAsGpasmDoesAndRunAsTheCore) {
       " SLEEP\n";
   assemble(QString::fromStdString(src));
   std::string out;
-  suite::write_file_atomic(dir.dir / "theirs.asm", src + " END\n");
+  suite::write_file_atomic(dir.path() / "theirs.asm", src + " END\n");
   ASSERT_EQ(mcusim::testing::run_tool({"gpasm", "-p", "p16c84", "-r", "dec", "-a", "inhx8m", "-n", "-w", "2", "-o",
                                        "theirs.hex", "theirs.asm"},
-                                      out, dir.dir),
+                                      out, dir.path()),
             0)
       << out;
-  auto ours = suite::read_file(dir.dir / "prog.hex");
-  auto theirs = suite::read_file(dir.dir / "theirs.hex");
+  auto ours = suite::read_file(dir.path() / "prog.hex");
+  auto theirs = suite::read_file(dir.path() / "theirs.hex");
   ASSERT_TRUE(ours && theirs);
   EXPECT_EQ(mcusim::testing::parse_hex(*ours), mcusim::testing::parse_hex(*theirs));
   // the window's run reaches what the core's own run reaches
@@ -870,7 +870,7 @@ TEST_F(ChipRun, AssembledInTheEditorAsGpasmDoesAndRunAsTheCore) {
   ASSERT_TRUE(wait_stopped());
   mcusim::PicCore core;
   core.select_model(84);
-  ASSERT_EQ(mcusim::testing::assemble_text(core, src, dir.dir, "core.asm"), 0);
+  ASSERT_EQ(mcusim::testing::assemble_text(core, src, dir.path(), "core.asm"), 0);
   core.State = 1;
   core.run(100000);
   EXPECT_EQ(w->core().W(), core.W());
@@ -900,7 +900,7 @@ TEST_F(ChipRun, PrintsPagesToAPdf) {
   for (int i = 1; i <= 100; ++i) text += QString("L%1\tX\n").arg(i, 3, 10, QChar('0'));
   text.chop(1);
   ed->edit()->setPlainText(text);
-  ASSERT_TRUE(ed->save_to(dir.dir / "hundred.asm"));
+  ASSERT_TRUE(ed->save_to(dir.path() / "hundred.asm"));
   // a page exactly 60 lines of the printing font high
   QPrinter& pr = ed->printer();
   pr.setResolution(72);
@@ -909,11 +909,11 @@ TEST_F(ChipRun, PrintsPagesToAPdf) {
   const int lh = QFontMetrics(f, &pr).lineSpacing();
   pr.setPageSize(QPageSize(QSizeF(400, 60 * lh + lh / 2), QPageSize::Point));
   pr.setPageMargins(QMarginsF(0, 0, 0, 0));
-  const QString pdf = QString::fromStdString((dir.dir / "out.pdf").string());
+  const QString pdf = QString::fromStdString((dir.path() / "out.pdf").string());
   ASSERT_TRUE(ed->print_to_file(pdf));
   std::string out;
-  ASSERT_EQ(mcusim::testing::run_tool({"pdftotext", "-layout", "out.pdf", "out.txt"}, out, dir.dir), 0) << out;
-  auto txt = suite::read_file(dir.dir / "out.txt");
+  ASSERT_EQ(mcusim::testing::run_tool({"pdftotext", "-layout", "out.pdf", "out.txt"}, out, dir.path()), 0) << out;
+  auto txt = suite::read_file(dir.path() / "out.txt");
   ASSERT_TRUE(txt);
   std::vector<std::string> pages;
   std::string cur;
@@ -976,10 +976,3 @@ TEST_F(ChipRun, ScreenshotOfThePanel) {
 
 }  // namespace
 }  // namespace chiprun
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,75 +1,22 @@
+// Running the PIC tools and reading their output, for the cross-checks (cross_tools.h).
 #include "mcusim/tests/cross_tools.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
+#include <cctype>
 #include <sstream>
 
 #include "mcusim/intel_hex.h"
 #include "platform/base/files.h"
-
-extern char** environ;
+#include "platform/testing/run_program.h"
 
 namespace mcusim::testing {
 
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "mcusim-XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const char* made = mkdtemp(buf.data());
-  dir = made ? fs::path(made) : fs::temp_directory_path();
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-}
-
 int run_tool(const std::vector<std::string>& argv, std::string& out, const fs::path& cwd) {
-  out.clear();
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
-  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-  posix_spawn_file_actions_addclose(&fa, pipefd[1]);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[1]);
-  if (rc != 0) {
-    close(pipefd[0]);
-    return -1;
-  }
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto r = suite::testing::run({.argv = argv, .folder = cwd, .merge_output = true});
+  out = r.out;
+  return r.status;
 }
 
-bool have_tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  std::stringstream ss(path);
-  std::string d;
-  while (std::getline(ss, d, ':'))
-    if (!d.empty() && access((fs::path(d) / name).c_str(), X_OK) == 0) return true;
-  return false;
-}
+bool have_tool(const std::string& name) { return suite::testing::find_program(name).has_value(); }
 
 std::map<unsigned, uint16_t> parse_hex(const std::string& text) {
   std::map<unsigned, uint16_t> words;

@@ -1,6 +1,6 @@
 // Helpers for the tests and benchmarks that compare the core with Debian's PIC tools
-// (gputils' gpasm and gpdasm): temporary folders, running a tool from an
-// argument vector, and reading and writing HEX files.
+// (gputils' gpasm and gpdasm): running a tool through the test kit, and reading and
+// writing HEX files.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +11,17 @@
 
 #include "mcusim/assembler.h"
 #include "mcusim/pic_core.h"
+#include "platform/testing/temp_dir.h"
 
 namespace mcusim::testing {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  fs::path dir;
-};
+using suite::testing::TempDir;
 
-// Runs `argv` (looked up on PATH) in `cwd` with standard input from /dev/null;
-// standard output and error go to `out`.  Returns the exit status, or -1 when the
-// program could not be started.
+// Runs `argv` (looked up on PATH) in `cwd` with empty standard input; standard output
+// and error go to `out`.  Returns the exit status, or -1 when the program could not be
+// started.
 int run_tool(const std::vector<std::string>& argv, std::string& out, const fs::path& cwd = {});
 
 // True when `name` is found on PATH.

@@ -94,9 +94,9 @@ void compare_all(int model, const char* proc, unsigned first, unsigned count, in
   TempDir tmp;
   std::vector<uint16_t> words;
   for (unsigned i = 0; i < count; ++i) words.push_back(static_cast<uint16_t>(first + i));
-  fs::path hex = tmp.dir / "all.hex";
+  fs::path hex = tmp.path() / "all.hex";
   ASSERT_TRUE(suite::write_file_atomic(hex, hex_of_words(words)));
-  auto dis = gpdasm(hex, proc, tmp.dir);
+  auto dis = gpdasm(hex, proc, tmp.path());
   ASSERT_EQ(dis.size(), count) << "gpdasm gave no full listing";
   PicCore c;
   c.select_model(model);

@@ -74,7 +74,7 @@ TEST(QuietRun, EndsInTheStateOfTheSteppingRun) {
       Recorder seen_stepped, seen_quiet;
       for (PicCore* c : {&stepped, &quiet}) {
         c->select_model(prog.model);
-        ASSERT_EQ(assemble_text(*c, prog.text, tmp.dir, std::string(prog.name) + ".asm"), 0) << prog.name;
+        ASSERT_EQ(assemble_text(*c, prog.text, tmp.path(), std::string(prog.name) + ".asm"), 0) << prog.name;
         c->PC() = 0;
         c->set_TScale(scale);
         c->Stat = STAT_RUN;
@@ -108,7 +108,7 @@ TEST(QuietRun, TargetsAndTheWatchdog) {
   PicCore stepped, quiet;
   for (PicCore* c : {&stepped, &quiet}) {
     c->select_model(84);
-    ASSERT_EQ(assemble_text(*c, workloads[0].text, tmp.dir, "t.asm"), 0);
+    ASSERT_EQ(assemble_text(*c, workloads[0].text, tmp.path(), "t.asm"), 0);
     c->PC() = 0;
     c->set_TScale(1000);
     c->Stat = STAT_RUN;

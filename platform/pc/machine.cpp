@@ -586,22 +586,35 @@ void Machine::mouse_from_pixel(int px, int py) {
 
 Machine* current() { return g_current; }
 
-int run(Machine& m, const std::function<int()>& body) {
-  Machine* previous = g_current;
-  g_current = &m;
-  int code = 0;
-  try {
-    code = body();
-  } catch (const ProgramEnd& end) {
-    code = end.reason == ProgramEnd::Reason::Exit ? end.code : 0;
-  } catch (...) {
-    g_current = previous;
-    m.printer().close();
-    throw;
+namespace {
+
+// Makes a machine the current one while a program runs on it, and puts the previous one
+// back (and ends the print job) however the program leaves: a return, exit(), the host
+// ending it, or an exception going on to the caller.
+class RunningProgram {
+ public:
+  explicit RunningProgram(Machine& m) : machine_(m), previous_(g_current) { g_current = &m; }
+  ~RunningProgram() {
+    g_current = previous_;
+    machine_.printer().close();
   }
-  g_current = previous;
-  m.printer().close();
-  return code;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+ private:
+  Machine& machine_;
+  Machine* previous_;
+};
+
+}  // namespace
+
+int run(Machine& m, const std::function<int()>& body) {
+  RunningProgram running(m);
+  try {
+    return body();
+  } catch (const ProgramEnd& end) {
+    return end.reason == ProgramEnd::Reason::Exit ? end.code : 0;
+  }
 }
 
 }  // namespace pc

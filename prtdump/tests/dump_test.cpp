@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 #include "prtdump/dump.h"
 #include "prtdump/tests/decoders.h"
 
@@ -171,18 +172,15 @@ TEST(Decoders, ReadNetpbmsOwnOutput) {
     }
     pbm += "\n";
   }
-  auto dir = std::filesystem::temp_directory_path() / ("prtdump_netpbm_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "in.pbm") << pbm;
+  suite::testing::TempDir dir;
+  const auto in_pbm = dir.write("in.pbm", pbm);
   auto run = [&](const std::string& tool) {
-    std::string cmd = tool + " " + (dir / "in.pbm").string() + " > " + (dir / "out").string() + " 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << tool;
-    std::ifstream in(dir / "out", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    auto r = suite::testing::run({.argv = {tool, in_pbm.string()}});
+    EXPECT_EQ(r.status, 0) << tool << ": " << r.err;
+    return r.out;
   };
   Bitmap epson = decode_escp(run("pbmtoepson"));
   Bitmap lj = decode_pcl(run("pbmtolj"));
-  std::filesystem::remove_all(dir);
   for (Bitmap* b : {&epson, &lj}) {
     ASSERT_GE(int(b->rows.size()), h);
     for (int y = h; y < int(b->rows.size()); ++y)

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "host/headless_host.h"
-#include "platform/base/process.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/resident.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "prtdump/dump.h"
 #include "prtdump/tests/decoders.h"
 
@@ -23,23 +24,11 @@ namespace fs = std::filesystem;
 
 class Resident : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("prtdump_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    state_ = dir_ / "state";
-    ::setenv("SUITE_PC_DIR", state_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("SUITE_PC_DIR");
-    fs::remove_all(dir_);
-  }
   void install(const std::string& driver) {
-    auto r = suite::run_filter({std::string(SUITE_BIN) + "/" + driver}, "", std::chrono::seconds(30));
-    ASSERT_TRUE(r);
-    ASSERT_EQ(r->exit_code, 0) << driver;
-    EXPECT_TRUE(r->output.empty());  // installing is silent
+    auto r = suite::testing::run({.argv = {std::string(SUITE_BIN) + "/" + driver}, .timeout_seconds = 30});
+    ASSERT_TRUE(r.started) << r.err;
+    ASSERT_EQ(r.status, 0) << driver << ": " << r.err;
+    EXPECT_TRUE(r.out.empty());  // installing is silent
   }
   pc::Config config() {
     pc::Config c;
@@ -60,7 +49,10 @@ class Resident : public ::testing::Test {
     g.set_fill_style(pc::gfx::solid_fill, 4);
     g.bar(100, 50, 300, 120);
   }
-  fs::path dir_, state_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  const fs::path state_ = dir_ / "state";
+  suite::testing::ScopedEnv state_folder_{"SUITE_PC_DIR", state_.string()};
 };
 
 TEST_F(Resident, NewestDriverPrintsGraphicsAndBothPassTextOn) {
@@ -183,14 +175,12 @@ TEST(Snapshot, BytesBothWaysAndDamagedInput) {
 // waveform from the examples, headless: Print Screen with dotdump resident.
 TEST_F(Resident, ADosProgramOfTheSuitePrintsItsScreen) {
   install("dotdump");
-  ::setenv("SUITE_PC_SCRIPT", "{PrtSc}{Esc}", 1);
-  ::setenv("SUITE_LPT1", (dir_ / "lpt1.prn").c_str(), 1);
-  auto r = suite::run_filter({std::string(SUITE_BIN) + "/waveform", std::string(SUITE_SOURCE) + "/examples/waveform/adder"}, "",
-                             std::chrono::seconds(60));
-  ::unsetenv("SUITE_PC_SCRIPT");
-  ::unsetenv("SUITE_LPT1");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->exit_code, 0);
+  auto r = suite::testing::run(
+      {.argv = {std::string(SUITE_BIN) + "/waveform", std::string(SUITE_SOURCE) + "/examples/waveform/adder"},
+       .env = {{"SUITE_PC_SCRIPT", "{PrtSc}{Esc}"}, {"SUITE_LPT1", (dir_ / "lpt1.prn").string()}},
+       .timeout_seconds = 60});
+  ASSERT_TRUE(r.started) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
   std::string bytes = printed();
   EXPECT_EQ(bytes.size(), 48309u);
   prtdump_test::Bitmap b = prtdump_test::decode_escp(bytes);

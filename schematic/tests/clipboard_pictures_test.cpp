@@ -1,3 +1,4 @@
+// The drawing as a bitmap and as SVG for the system clipboard.
 #include "schematic/clipboard_pictures.h"
 
 #include "rc_drawing.h"

@@ -1,3 +1,4 @@
+// The editor's own clipboard: copy, cut, paste, delete, wire hits and the drawing's bounds.
 #include "schematic/clipboard.h"
 
 #include "rc_drawing.h"

@@ -1,3 +1,4 @@
+// Opening and saving drawings: the save prompts, failed saves that keep the old file, case-blind opening.
 #include "schematic/drawing_file.h"
 
 #include "platform/base/files.h"

@@ -1,3 +1,4 @@
+// The element kinds' table and the drawing model: names, values, rotation, list operations.
 #include "schematic/drawing.h"
 
 #include "rc_drawing.h"

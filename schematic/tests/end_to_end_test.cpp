@@ -7,6 +7,8 @@
 #include "platform/base/files.h"
 #include "rc_drawing.h"
 #include "schematic/settings_profile.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/stub_program.h"
 #include "test_util.h"
 #include "tfplot/coefficients.h"
 #include "tfplot/grf_file.h"
@@ -32,11 +34,7 @@ class EndToEnd : public ::testing::Test {
     fs::current_path(dir_ / "work");
     // The analyser alone in a folder on PATH (no plotter beside it), a stub plotter.
     fs::copy_file(fs::path(SUITE_BIN) / "symtra", dir_ / "bin" / "symtra");
-    const fs::path rec = dir_ / "plotted";
-    std::ofstream(dir_ / "path" / "plotwin") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                              << rec.string() << ".tmp'\nmv '" << rec.string() << ".tmp' '"
-                                              << rec.string() << "'\n";
-    fs::permissions(dir_ / "path" / "plotwin", fs::perms::owner_all);
+    suite::testing::write_recording_stub(dir_ / "path" / "plotwin", dir_ / "plotted");
     qputenv("PATH", QByteArray((dir_ / "bin").c_str()) + ":" + (dir_ / "path").c_str() + ":" + old_path_);
     fs::copy_file(std::string(SUITE_SOURCE) + "/examples/rc.sch", dir_ / "rc.sch");
   }
@@ -45,8 +43,7 @@ class EndToEnd : public ::testing::Test {
     fs::current_path(old_cwd_);
   }
   static std::string wait_for(const fs::path& p, int seconds) {
-    for (int i = 0; i < seconds * 100 && !fs::exists(p); ++i) QTest::qWait(10);
-    return suite::read_file(p).value_or("");
+    return suite::testing::wait_for_file(p, std::chrono::seconds(seconds), [] { QTest::qWait(10); }).value_or("");
   }
 
   TempDir dir_;
@@ -117,7 +114,7 @@ void build_four_transistors(SchematicDocument& doc) {
 // The whole road on the example's folder, as ./run starts it: the example command file,
 // the example batch file, the real analyser; for the RC drawing and the transistors.
 TEST_F(EndToEnd, ExampleRoadOnEveryTransistorKind) {
-  if (std::system("ngspice --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ngspice is not installed";
+  if (!suite::testing::find_program("ngspice")) GTEST_SKIP() << "ngspice is not installed";
   fs::copy_file(std::string(SUITE_SOURCE) + "/examples/simcom.txt", dir_ / "simcom.txt");
   fs::current_path(dir_.path());
   const std::string batch = std::string(SUITE_SOURCE) + "/examples/ngspice_batch.sh";
@@ -160,27 +157,27 @@ TEST_F(EndToEnd, RunStartsTheExampleInItsFolder) {
   fs::copy_file(std::string(SUITE_SOURCE) + "/.gitignore", top / ".gitignore");
   for (const char* s : {"scripts/setup", "scripts/build"}) std::ofstream(top / s) << "#!/bin/sh\nexit 0\n";
   const fs::path rec = dir_ / "schema.rec";
-  std::ofstream(top / "build/bin/schema") << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                                          << rec.string() << "'\n";
+  suite::testing::write_recording_stub(top / "build/bin/schema", rec, true);
   for (const char* s : {"run", "scripts/setup", "scripts/build", "build/bin/schema"})
     fs::permissions(top / s, fs::perms::owner_all);
-  int status = -1;
-  testing::run_output(testing::quoted((top / "run").string()) + " 2>&1", &status);
-  EXPECT_EQ(status, 0);
+  const auto ran = suite::testing::run({.argv = {(top / "run").string()}, .merge_output = true});
+  EXPECT_EQ(ran.status, 0) << ran.out;
   EXPECT_EQ(suite::read_file(rec).value_or(""),
             (top / "examples").string() + "\n" + (top / "examples" / "rc.sch").string() + "\n");
 
-  if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  if (!suite::testing::find_program("git")) GTEST_SKIP() << "git is not installed";
   for (const char* f : {"rc.CRC", "rc.grf", "rc.out", "rc.CIR", "noname.CRC"}) std::ofstream(top / "examples" / f) << "x\n";
   std::ofstream(top / "examples" / "mine.sch") << "x\n";
-  const std::string git = "git -C " + testing::quoted(top.string()) + " ";
-  testing::run_output(git + "init -q 2>&1", &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(testing::run_output(git + "status --porcelain --untracked-files=all examples"), "?? examples/mine.sch\n");
+  const auto init = suite::testing::run({.argv = {"git", "-C", top.string(), "init", "-q"}, .merge_output = true});
+  ASSERT_EQ(init.status, 0) << init.out;
+  EXPECT_EQ(suite::testing::run({.argv = {"git", "-C", top.string(), "status", "--porcelain", "--untracked-files=all",
+                                          "examples"}})
+                .out,
+            "?? examples/mine.sch\n");
 }
 
 TEST_F(EndToEnd, ExampleBatchFileRunsNgspice) {
-  if (std::system("ngspice --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ngspice is not installed";
+  if (!suite::testing::find_program("ngspice")) GTEST_SKIP() << "ngspice is not installed";
   fs::copy_file(std::string(SUITE_SOURCE) + "/examples/simcom.txt", dir_ / "work" / "simcom.txt");
   const std::string batch = std::string(SUITE_SOURCE) + "/examples/ngspice_batch.sh";
   ASSERT_TRUE(write_profile_string(dir_ / "SYMTRA.INI", "PSPICE", "PATH", batch));

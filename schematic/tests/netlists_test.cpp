@@ -1,7 +1,9 @@
+// The analyser's and the simulator's netlists, byte for byte, also under a decimal-comma locale.
 #include "schematic/netlists.h"
 
 #include "netlist_drawings.h"
 #include "platform/base/files.h"
+#include "platform/testing/run_program.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +57,9 @@ TEST(Netlists, ExamplesByteForByte) { check_all_cases(); }
 class DecimalComma {
  public:
   DecimalComma() {
-    const std::string cmd = "localedef -i de_DE -f ISO-8859-1 " + quoted((dir_ / "de_DE.ISO-8859-1").string()) + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir_ / "de_DE.ISO-8859-1")) return;
+    const auto made =
+        suite::testing::run({.argv = {"localedef", "-i", "de_DE", "-f", "ISO-8859-1", (dir_ / "de_DE.ISO-8859-1").string()}});
+    if (made.status != 0 && !std::filesystem::exists(dir_ / "de_DE.ISO-8859-1")) return;
     setenv("LOCPATH", dir_.path().c_str(), 1);
     ok_ = std::setlocale(LC_NUMERIC, "de_DE.ISO-8859-1") != nullptr;
   }

@@ -5,6 +5,7 @@
 
 #include "netlist_drawings.h"
 #include "platform/base/files.h"
+#include "platform/testing/run_program.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,9 @@ std::vector<AcPoint> simulate(SchematicDocument& doc, const TempDir& dir) {
   EXPECT_TRUE(cir.ok()) << cir.error;
   const std::string path = cir_netlist_path(doc);
   EXPECT_TRUE(suite::write_file_atomic(path, cir.text));
-  int status = -1;
-  const std::string output = run_output("ngspice -b " + quoted(path) + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << output;
+  const auto run = suite::testing::run({.argv = {"ngspice", "-b", path}, .merge_output = true});
+  const std::string& output = run.out;
+  EXPECT_EQ(run.status, 0) << output;
   std::vector<AcPoint> points;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -63,7 +64,7 @@ void compare(const std::vector<AcPoint>& points, const std::function<std::comple
   }
 }
 
-bool have_ngspice() { return std::system("ngspice --version >/dev/null 2>&1") == 0; }
+bool have_ngspice() { return suite::testing::find_program("ngspice").has_value(); }
 
 TEST(Ngspice, RcDrawing) {
   if (!have_ngspice()) GTEST_SKIP() << "ngspice is not installed";

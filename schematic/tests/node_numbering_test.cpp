@@ -1,3 +1,4 @@
+// Node numbering of drawings into nets.
 #include "schematic/node_numbering.h"
 
 #include "rc_drawing.h"

@@ -1,3 +1,4 @@
+// Painting the elements, wires, junctions, selections and node numbers.
 #include "schematic/element_pictures.h"
 #include "schematic/painters.h"
 

@@ -4,6 +4,8 @@
 #include "platform/base/files.h"
 #include "rc_drawing.h"
 #include "schematic/settings_profile.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/stub_program.h"
 #include "test_util.h"
 
 #include <QThread>
@@ -21,31 +23,18 @@ using testing::TempDir;
 class ProgramStarts : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_path_ = qgetenv("PATH");
     old_cwd_ = fs::current_path();
     fs::create_directories(dir_ / "bin");
-    qputenv("PATH", QByteArray((dir_ / "bin").c_str()) + ":" + old_path_);
   }
-  void TearDown() override {
-    qputenv("PATH", old_path_);
-    fs::current_path(old_cwd_);
-  }
+  void TearDown() override { fs::current_path(old_cwd_); }
   // A stub that writes its folder and then its arguments, one per line, to `record`.
-  void stub(const fs::path& p, const fs::path& record) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << record.string()
-                     << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
-    fs::permissions(p, fs::perms::owner_all);
-  }
+  void stub(const fs::path& p, const fs::path& record) { suite::testing::write_recording_stub(p, record, true); }
   static std::string wait_for(const fs::path& p) {
-    for (int i = 0; i < 500 && !fs::exists(p); ++i) QThread::msleep(10);
-    auto text = suite::read_file(p);
-    fs::remove(p);
-    return text.value_or("");
+    return suite::testing::wait_for_file(p, std::chrono::seconds(5), {}, true).value_or("");
   }
 
   TempDir dir_;
-  QByteArray old_path_;
+  suite::testing::ScopedEnv path_ = suite::testing::path_with_first(dir_ / "bin");
   fs::path old_cwd_;
 };
 

@@ -1,3 +1,4 @@
+// The RC drawing of the netlist example, built element by element as the tests need it.
 #include "rc_drawing.h"
 
 namespace schematic::testing {

@@ -1,7 +1,9 @@
+// The drawing file: the golden fixture, an independent Python decoder, round trips, damaged files.
 #include "schematic/sch_file.h"
 
 #include "platform/base/files.h"
 #include "rc_drawing.h"
+#include "platform/testing/python.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +14,9 @@ namespace {
 using testing::TempDir;
 
 std::string decode_with_python(const std::filesystem::path& file) {
-  int status = -1;
-  const std::string out = testing::run_output(testing::python3() + " " + testing::quoted(testing::source_file("sch_records.py")) +
-                                                  " decode " + testing::quoted(file.string()),
-                                              &status);
-  EXPECT_EQ(status, 0);
-  return out;
+  const auto r = suite::testing::run_python({testing::source_file("sch_records.py"), "decode", file.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
 }
 
 TEST(SchFile, RcDrawingMatchesTheGoldenFixture) {

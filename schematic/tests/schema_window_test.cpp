@@ -4,6 +4,8 @@
 #include "platform/base/files.h"
 #include "rc_drawing.h"
 #include "schematic/clipboard.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/stub_program.h"
 #include "schematic/settings_profile.h"
 #include "test_util.h"
 
@@ -13,7 +15,6 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,12 +53,10 @@ void drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers m = Qt::NoMo
 class SchemaWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_path_ = qgetenv("PATH");
     old_cwd_ = fs::current_path();
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "work");
     fs::current_path(dir_ / "work");
-    qputenv("PATH", QByteArray((dir_ / "bin").c_str()) + ":" + old_path_);
     w_ = std::make_unique<SchemaWindow>(dir_ / "SYMTRA.INI");
     w_->resize(800, 600);
     w_->show();
@@ -66,19 +65,11 @@ class SchemaWindowTest : public ::testing::Test {
   void TearDown() override {
     w_->document().clean = 1;
     w_.reset();
-    qputenv("PATH", old_path_);
     fs::current_path(old_cwd_);
   }
   // A stub that writes its folder and its arguments, one per line, to `record`.
-  void stub(const fs::path& p, const fs::path& record) {
-    std::ofstream(p) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << record.string()
-                     << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
-    fs::permissions(p, fs::perms::owner_all);
-  }
-  static std::string wait_for(const fs::path& p) {
-    for (int i = 0; i < 500 && !fs::exists(p); ++i) QThread::msleep(10);
-    return suite::read_file(p).value_or("");
-  }
+  void stub(const fs::path& p, const fs::path& record) { suite::testing::write_recording_stub(p, record, true); }
+  static std::string wait_for(const fs::path& p) { return suite::testing::wait_for_file(p).value_or(""); }
   // Draws the RC low-pass as a user would: Get commands, clicks (a little off the grid
   // points, which snap), one right click to turn the capacitor, and two wire clicks.
   void draw_rc() {
@@ -104,7 +95,7 @@ class SchemaWindowTest : public ::testing::Test {
   QImage shown() { return area_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
   TempDir dir_;
-  QByteArray old_path_;
+  suite::testing::ScopedEnv path_ = suite::testing::path_with_first(dir_ / "bin");
   fs::path old_cwd_;
   std::unique_ptr<SchemaWindow> w_;
   DrawingArea* area_ = nullptr;

@@ -1,11 +1,14 @@
+// The private profile file: values, case-blind names, where it lives, defaults.
 #include "schematic/settings_profile.h"
 
 #include "platform/base/files.h"
+#include "platform/testing/scoped_env.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace schematic {
 namespace {
@@ -50,9 +53,7 @@ TEST(SettingsProfile, NamesWithoutRegardToCaseAndTheRestKept) {
 
 TEST(SettingsProfile, LivesInTheUsersConfigurationFolder) {
   TempDir dir;
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string keep = old ? old : "";
-  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  std::optional<suite::testing::ScopedEnv> config(std::in_place, "XDG_CONFIG_HOME", dir.path().string());
   EXPECT_EQ(profile_path(), dir / "SYMTRA.INI");
   // A file spelled in another case is found and updated, not duplicated.
   ASSERT_TRUE(suite::write_file_atomic(dir / "symtra.ini", "[Appr]\nerror=3\n"));
@@ -61,12 +62,11 @@ TEST(SettingsProfile, LivesInTheUsersConfigurationFolder) {
   EXPECT_EQ(suite::read_file(dir / "symtra.ini").value(), "[Appr]\nerror=4\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "SYMTRA.INI") && std::filesystem::exists(dir / "symtra.ini") &&
                !std::filesystem::equivalent(dir / "SYMTRA.INI", dir / "symtra.ini"));
-  unsetenv("XDG_CONFIG_HOME");
+  config.emplace("XDG_CONFIG_HOME", std::nullopt);
   const char* home = std::getenv("HOME");
   if (home) {
     EXPECT_EQ(profile_path(), std::filesystem::path(home) / ".config" / "SYMTRA.INI");
   }
-  if (old) setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
 }
 
 TEST(SettingsProfile, MissingFileGivesDefaultsAndIsCreatedWithItsFolder) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
 #include "platform/pc/display.h"
 #include "svfdesign/plot.h"
 #include "svfdesign/program.h"
@@ -12,10 +12,9 @@
 namespace svfdesign {
 namespace {
 
-struct Shot {
-  pc::Frame pixels;
-  std::vector<pc::gfx::TextRecord> texts;
-  std::vector<std::string> rows;
+struct Shot : host::testing::Screen {
+  Shot() = default;
+  explicit Shot(host::testing::Screen s) : Screen(std::move(s)) {}
   bool has(const std::string& t, int row = -1, int col = -1, int colour = -1) const {
     for (const auto& r : texts)
       if (r.text.find(t) != std::string::npos && (row < 0 || r.row == row) && (col < 0 || r.column == col) &&
@@ -35,13 +34,9 @@ struct Shot {
 
 std::map<std::string, Shot> RunScript(const std::string& script, pc::Config config = {}) {
   std::map<std::string, Shot> shots;
-  pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
-  host::HeadlessHost h("{Space}{Space}{Space}" + script);
-  h.on_snap = [&](pc::Machine& mm, const std::string& name) {
-    shots[name] = Shot{host::screen_pixels(mm), host::graphics_texts(mm), host::text_rows(mm)};
-  };
-  m.set_host(&h);
-  pc::run(m, [&] { return svfdesign(m); });
+  host::testing::Session s("{Space}{Space}{Space}" + script, std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
+  s.run_program([](pc::Machine& m) { return svfdesign(m); });
+  for (auto& [name, screen] : s.snaps) shots[name] = Shot(std::move(screen));
   return shots;
 }
 

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "svfdesign/data_file.h"
 #include "svfdesign/program.h"
 #include "svfilter/design_driver.h"
@@ -18,60 +19,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Snap {
-  std::vector<std::string> rows;  // UTF-8
-  std::vector<std::vector<uint8_t>> attrs;
-  std::vector<std::string> raw;   // code page 437
+// The harness's screen, with the places named as these tests name them: row first.
+struct Snap : host::testing::Screen {
+  Snap() = default;
+  explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
   // Code page 437 text at row, column (1-based).
-  std::string text(int row, int col, int n) const { return raw[std::size_t(row - 1)].substr(std::size_t(col - 1), std::size_t(n)); }
-  uint8_t attr(int row, int col) const { return attrs[std::size_t(row - 1)][std::size_t(col - 1)]; }
+  std::string text(int row, int col, int n) const { return Screen::text(col, row, n); }
+  uint8_t attr(int row, int col) const { return Screen::attr(col, row); }
   bool has(const std::string& t) const {
-    for (const auto& r : raw)
+    for (const auto& r : rows)
       if (r.find(t) != std::string::npos) return true;
     return false;
   }
 };
 
-Snap Take(const pc::Machine& m) {
-  Snap s;
-  s.rows = host::text_rows(m);
-  for (int r = 0; r < 25; ++r) {
-    s.attrs.push_back(host::attribute_row(m, r + 1));
-    std::string raw;
-    for (int c = 0; c < 80; ++c) raw.push_back(char(m.peekb(0xB800, uint16_t((r * 80 + c) * 2))));
-    s.raw.push_back(raw);
-  }
-  return s;
-}
-
 class Designer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("svfdesign_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   // Runs the program with the keys after the two title pages and the help guide.
   int run(const std::string& script, bool skipStart = true, pc::Config config = {}) {
-    pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
-    host::HeadlessHost h((skipStart ? std::string("{Space}{Space}{Space}") : std::string()) + script);
-    h.on_snap = [&](pc::Machine& mm, const std::string& name) { snaps[name] = Take(mm); };
-    m.set_host(&h);
-    int code = pc::run(m, [&] { return svfdesign(m); });
-    last = Take(m);
-    ranOut = h.ran_out();
+    host::testing::Session s((skipStart ? std::string("{Space}{Space}{Space}") : std::string()) + script,
+                             std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
+    int code = s.run_program([](pc::Machine& m) { return svfdesign(m); });
+    for (auto& [name, screen] : s.snaps) snaps[name] = Snap(std::move(screen));
+    last = Snap(s.screen());
+    ranOut = s.host().ran_out();
     return code;
   }
   std::map<std::string, Snap> snaps;
   Snap last;
   bool ranOut = false;
-  fs::path dir_, old_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 
@@ -177,7 +156,7 @@ TEST_F(Designer, FocusMovesThroughEveryField) {
     EXPECT_EQ(s.text(down[i].row, down[i].col, 1), "\x10") << "step " << i;
     EXPECT_EQ(s.attr(down[i].row, down[i].col), kHigh) << "step " << i;
     int markers = 0;
-    for (int r = 1; r <= 25; ++r) markers += int(std::count(s.raw[r - 1].begin(), s.raw[r - 1].end(), '\x10'));
+    for (int r = 1; r <= 25; ++r) markers += int(std::count(s.rows[r - 1].begin(), s.rows[r - 1].end(), '\x10'));
     EXPECT_EQ(markers, 1) << "step " << i;
   }
   // The prompts and help screens of the fields.

@@ -1,3 +1,4 @@
+// The design steps: section tables, topology and variant choice, component values, whole designs.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The response sweep, the design record's defaults, recalculation after failures, and the post checks.
 #include <gtest/gtest.h>
 
 #include <cmath>

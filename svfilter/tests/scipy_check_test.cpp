@@ -2,16 +2,16 @@
 // order the form admits, and the exact-resistor response sweep of the same designs.
 // The comparison and its tolerances live in scipy_check.py beside this file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/testing/python.h"
+#include "platform/testing/temp_dir.h"
 #include "svfilter/gain_analysis.h"
 #include "svfilter/response_engine.h"
 #include "svfilter/tests/design_fixture.h"
@@ -20,60 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a program from an argument vector, with its standard output and error
-// collected in a file of `dir`.
-RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir) {
-  const fs::path out = dir / "output.txt";
-  RunResult r;
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::FILE* f = std::fopen(out.c_str(), "w");
-    if (f) {
-      dup2(fileno(f), 1);
-      dup2(fileno(f), 2);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    r.status = WEXITSTATUS(status);
-  std::ifstream in(out);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.output = ss.str();
-  return r;
-}
-
-// The first interpreter that has scipy: the build's, then Debian's own.
-std::string PythonWithScipy(const fs::path& dir) {
-  std::vector<std::string> candidates;
-  if (const char* p = std::getenv("PYTHON3")) candidates.emplace_back(p);
-  candidates.emplace_back("/usr/bin/python3");
-  candidates.emplace_back("python3");
-  for (const std::string& py : candidates)
-    if (RunProgram({py, "-c", "import scipy.signal"}, dir).status == 0) return py;
-  return {};
-}
-
 class ScipyCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/svfilter-scipy-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    dir = made;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  suite::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 struct DesignCase {
@@ -143,8 +93,6 @@ float ReferenceFrequency(const svf::DesignRecord& d) {
 }
 
 TEST_F(ScipyCheck, SectionsAndSweepsMatchScipy) {
-  const std::string py = PythonWithScipy(dir);
-  ASSERT_FALSE(py.empty()) << "no python3 with scipy (Debian's python3-scipy)";
 
   std::ofstream cases(dir / "designs.txt");
   int designs = 0, variantB = 0, compensated = 0;
@@ -185,22 +133,19 @@ TEST_F(ScipyCheck, SectionsAndSweepsMatchScipy) {
   EXPECT_GT(compensated, 5);
   cases.close();
 
-  const RunResult r =
-      RunProgram({py, std::string(SUITE_SOURCE) + "/svfilter/tests/scipy_check.py",
-           (dir / "designs.txt").string()},
-          dir);
-  std::cout << r.output;
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("CHECKED " + std::to_string(2 * designs)), std::string::npos)
-      << r.output;
+  auto scipy = suite::testing::python_command(
+      {std::string(SUITE_SOURCE) + "/svfilter/tests/scipy_check.py", (dir / "designs.txt").string()});
+  scipy.merge_output = true;
+  const auto r = suite::testing::run(scipy);
+  std::cout << r.out;
+  EXPECT_EQ(r.status, 0) << r.out << "(Debian's python3-scipy is needed)";
+  EXPECT_NE(r.out.find("CHECKED " + std::to_string(2 * designs)), std::string::npos) << r.out;
 }
 
 
 // The largest gain of any section output and the pass-band gain of every design the
 // form admits, recomputed by scipy from the sections' output polynomials.
 TEST_F(ScipyCheck, GainAnalysisMatchesScipy) {
-  const std::string py = PythonWithScipy(dir);
-  ASSERT_FALSE(py.empty()) << "no python3 with scipy (Debian's python3-scipy)";
   std::ofstream cases(dir / "gains.txt");
   cases.precision(9);
   int designs = 0;
@@ -239,11 +184,13 @@ TEST_F(ScipyCheck, GainAnalysisMatchesScipy) {
     }
   }
   cases.close();
-  const RunResult r = RunProgram({py, std::string(SUITE_SOURCE) + "/svfilter/tests/gain_check.py",
-                                  (dir / "gains.txt").string()}, dir);
-  std::cout << r.output.substr(0, 4000);
-  EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
-  EXPECT_NE(r.output.find("CHECKED " + std::to_string(designs)), std::string::npos) << r.output.substr(0, 2000);
+  auto scipy = suite::testing::python_command(
+      {std::string(SUITE_SOURCE) + "/svfilter/tests/gain_check.py", (dir / "gains.txt").string()});
+  scipy.merge_output = true;
+  const auto r = suite::testing::run(scipy);
+  std::cout << r.out.substr(0, 4000);
+  EXPECT_EQ(r.status, 0) << r.out.substr(0, 4000) << "(Debian's python3-scipy is needed)";
+  EXPECT_NE(r.out.find("CHECKED " + std::to_string(designs)), std::string::npos) << r.out.substr(0, 2000);
 }
 
 // Test frequencies: the ends, the design frequency, each pole once, and the peaks of

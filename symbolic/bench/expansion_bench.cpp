@@ -2,7 +2,6 @@
 // modes, beside sympy's det + expand of the same determinants, and the merge of
 // products on its own (it must grow linearly with the number of products).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "platform/testing/python.h"
+#include "platform/testing/temp_dir.h"
 #include "symbolic/analysis.h"
 #include "symbolic/matrix.h"
 #include "symbolic/sop.h"
@@ -19,11 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path bench_dir() {
-  static fs::path dir = [] {
-    char tmpl[] = "/tmp/symbolic-bench-XXXXXX";
-    return fs::path(mkdtemp(tmpl));
-  }();
-  return dir;
+  static const suite::testing::TempDir dir;
+  return dir.path();
 }
 
 // An RC ladder of `n` nodes driven by V1 at node 1: G_k from node k to k + 1, C_k from
@@ -113,16 +111,11 @@ BENCHMARK(BM_NumericLadder)->ArgsProduct({{16, 20, 24}, {0, 1}})->Args({40, 1})-
 
 // sympy on the same determinants, timed inside python (det + expand only).
 void sympy_time(benchmark::State& state, const fs::path& netlist) {
-  const char* python = std::getenv("PYTHON3");
   std::string script = std::string(SUITE_SOURCE) + "/symbolic/bench/sympy_det_time.py";
-  std::string cmd = std::string(python && *python ? python : SUITE_PYTHON3) + " '" + script + "' '" +
-                    netlist.string() + "' 1";
   for (auto _ : state) {
     double seconds = -1;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-      pclose(p);
-    }
+    auto r = suite::testing::run_python({script, netlist.string(), "1"});
+    if (r.status != 0 || std::sscanf(r.out.c_str(), "%lf", &seconds) != 1) seconds = -1;
     if (seconds < 0) {
       state.SkipWithError("sympy did not run");
       return;

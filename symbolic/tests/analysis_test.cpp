@@ -1,3 +1,4 @@
+// The analysis as the command line starts it: its arguments, the files it finds, the numbers' locale.
 #include "symbolic/analysis.h"
 
 #include <chrono>

@@ -1,8 +1,6 @@
 // The analyser's results judged by sympy: tests/crosscheck.py builds the same
 // equations on its own, expands them and compares with the transfer-function file.
-#include <cstdlib>
-#include <sys/wait.h>
-
+#include "platform/testing/python.h"
 #include "symbolic/analysis.h"
 #include "symbolic/tests/test_support.h"
 
@@ -28,19 +26,16 @@ class SympyCrossCheck : public symtest::TempDirTest, public ::testing::WithParam
 
 TEST_P(SympyCrossCheck, TransferFunctionFileEqualsSympy) {
   const Case& r = GetParam();
-  const char* python = std::getenv("PYTHON3");
-  if (!python || !*python) python = SUITE_PYTHON3;
   fs::path src = fs::path(SUITE_SOURCE) / "symbolic/tests";
   fs::path crc = dir / (std::string(r.netlist) + ".crc");
   fs::copy_file(src / "netlists" / crc.filename(), crc);
   fs::path grf = symbolic::analyse(crc, r.mode, r.err);
-  fs::path log = dir / "crosscheck.log";
-  std::string cmd = std::string("'") + python + "' '" + (src / "crosscheck.py").string() + "' '" + crc.string() +
-                    "' '" + grf.string() + "' " + std::to_string(r.mode) + " > '" + log.string() + "' 2>&1";
-  int status = std::system(cmd.c_str());
-  std::string said = slurp(log);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said << "\n" << slurp(grf);
-  EXPECT_EQ(said, "OK\n");
+  auto sympy = suite::testing::python_command(
+      {(src / "crosscheck.py").string(), crc.string(), grf.string(), std::to_string(r.mode)});
+  sympy.merge_output = true;
+  auto said = suite::testing::run(sympy);
+  EXPECT_EQ(said.status, 0) << said.out << "\n" << slurp(grf);
+  EXPECT_EQ(said.out, "OK\n");
 }
 
 std::vector<Case> runs() {

@@ -1,3 +1,4 @@
+// The determinant expansion: the line it expands along, signs, progress, singular matrices, stopping.
 #include <algorithm>
 
 #include "symbolic/analysis.h"

@@ -1,3 +1,4 @@
+// Fatal errors: their texts, guarded allocation, every message through an analysis, hostile netlists.
 #include "symbolic/fatal_error.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Reading netlists: element counts, line forms, names, directives and rejections.
 #include "symbolic/netlist_input.h"
 
 #include "symbolic/tests/test_support.h"

@@ -1,3 +1,4 @@
+// The report and transfer-function files of every mode, their wrapping, failures and reruns.
 #include "symbolic/report_files.h"
 
 #include <fstream>

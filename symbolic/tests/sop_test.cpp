@@ -1,3 +1,4 @@
+// Sums of products: conversion of cells, arithmetic, reduction and approximation.
 #include "symbolic/sop.h"
 
 #include "symbolic/progress.h"

@@ -1,3 +1,4 @@
+// Stamping the elements into the matrices and the symbol table.
 #include <map>
 #include <utility>
 

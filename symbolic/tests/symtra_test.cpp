@@ -6,13 +6,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "platform/testing/run_program.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/stub_program.h"
 #include "symbolic/symtra_window.h"
 #include "symbolic/tests/test_support.h"
 
@@ -32,35 +34,25 @@ class Symtra : public symtest::TempDirTest {
     qputenv("SUITE_BATCH", "1");
     // A stub plotter on PATH, and symtra copied alone into a folder of its own so that
     // no plotter beside it is found first.
-    fs::create_directories(dir / "path");
+    suite::testing::write_recording_stub(dir / "path" / "plotwin", dir / "plotted");
     fs::create_directories(dir / "bin");
-    std::ofstream(dir / "path" / "plotwin")
-        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (dir / "plotted.tmp").string()
-        << "'\nmv '" << (dir / "plotted.tmp").string() << "' '" << (dir / "plotted").string() << "'\n";
-    fs::permissions(dir / "path" / "plotwin", fs::perms::owner_all);
     fs::copy_file(fs::path(SUITE_BIN) / "symtra", dir / "bin" / "symtra");
-    old_path = qgetenv("PATH");
-    qputenv("PATH", QByteArray((dir / "path").c_str()) + ":" + old_path);
-  }
-  void TearDown() override {
-    qputenv("PATH", old_path);
-    symtest::TempDirTest::TearDown();
   }
 
   struct Result {
     int code;
     std::string err;
   };
-  Result run(const QStringList& args, const fs::path& cwd) {
-    QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(cwd.string()));
-    p.start(QString::fromStdString((dir / "bin" / "symtra").string()), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), p.readAllStandardError().toStdString()};
+  Result run(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> argv{(dir / "bin" / "symtra").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto r = suite::testing::run({.argv = argv, .folder = cwd, .timeout_seconds = 60});
+    EXPECT_FALSE(r.timed_out);
+    return {r.status, r.err};
   }
   std::string plotted() {
-    for (int i = 0; i < 300 && !fs::exists(dir / "plotted"); ++i) QTest::qWait(10);
-    return slurp(dir / "plotted");
+    return suite::testing::wait_for_file(dir / "plotted", std::chrono::seconds(3), [] { QTest::qWait(10); })
+        .value_or("");
   }
   // An RC ladder of `n` nodes: long enough an expansion to watch.
   fs::path ladder(const fs::path& where, int n) {
@@ -73,7 +65,7 @@ class Symtra : public symtest::TempDirTest {
     lines.push_back(".END");
     return netlist(where.string(), lines);
   }
-  QByteArray old_path;
+  suite::testing::ScopedEnv path = suite::testing::path_with_first(dir / "path");
 };
 
 const std::vector<std::string> kRc = {"V1 1 0 1 1", "G1 1 2 1 0", "C1 2 0 1 0", ".OUT 2", ".END"};
@@ -84,7 +76,7 @@ TEST_F(Symtra, CommandLineAnalysesStartsThePlotterAndEnds) {
     SCOPED_TRACE(d.string());
     fs::remove(dir / "plotted");
     netlist((d / "rc.CRC").string(), kRc);
-    Result r = run({QString::fromStdString((d / "rc.CRC").string()) + ",0,0"}, dir);
+    Result r = run({(d / "rc.CRC").string() + ",0,0"}, dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(d / "rc.out"));
     EXPECT_TRUE(fs::exists(d / "rc.grf"));
@@ -287,17 +279,16 @@ TEST_F(Symtra, ASignalStopsTheAnalysisAndWritesNothing) {
   fs::remove(dir / "plotted");
   fs::remove(dir / "d.crc");
   ASSERT_EQ(::mkfifo((dir / "d.crc").c_str(), 0600), 0);
-  QProcess p;
-  p.setWorkingDirectory(QString::fromStdString(dir.string()));
-  p.start(QString::fromStdString((dir / "bin" / "symtra").string()), {"d,0,0"});
-  ASSERT_TRUE(p.waitForStarted());
-  fs::path wchan = "/proc/" + std::to_string(p.processId()) + "/wchan";
+  auto started =
+      suite::testing::start({.argv = {(dir / "bin" / "symtra").string(), "d,0,0"}, .folder = dir, .timeout_seconds = 20});
+  ASSERT_GT(started.pid(), 0);
+  fs::path wchan = "/proc/" + std::to_string(started.pid()) + "/wchan";
   for (int i = 0; i < 1000 && slurp(wchan).find("partner") == std::string::npos; ++i) QTest::qWait(10);
-  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(20000));
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_NE(p.readAllStandardError().toStdString().find("stopped by SIGTERM"), std::string::npos);
+  ::kill(started.pid(), SIGTERM);
+  const auto stopped = started.wait();
+  ASSERT_FALSE(stopped.timed_out);
+  EXPECT_EQ(stopped.status, 1);  // its own exit, not the signal's
+  EXPECT_NE(stopped.err.find("stopped by SIGTERM"), std::string::npos);
   EXPECT_EQ(slurp(dir / "d.out"), out);
   EXPECT_EQ(slurp(dir / "d.grf"), grf);
   QTest::qWait(100);
@@ -305,12 +296,3 @@ TEST_F(Symtra, ASignalStopsTheAnalysisAndWritesNothing) {
 }
 
 }  // namespace
-
-// Qt wants its application on main's stack, made before and ended after every test.
-int main(int argc, char** argv) {
-  // Also when the test list is asked for, outside CTest's environment.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

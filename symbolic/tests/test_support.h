@@ -1,8 +1,8 @@
-// Small helpers of the analyser's tests: a temporary folder and netlists written into it.
+// Small helpers of the analyser's tests: a fixture with a temporary folder and netlists
+// written into it.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/files.h"
+#include "platform/testing/temp_dir.h"
 #include "symbolic/fatal_error.h"
 
 namespace symtest {
@@ -18,11 +20,6 @@ namespace fs = std::filesystem;
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/symbolic-test-XXXXXX";
-    dir = fs::path(mkdtemp(tmpl));
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Writes a netlist: a title line, the given lines and CR LF line ends as the
   // schematic editor writes them.
@@ -33,13 +30,9 @@ class TempDirTest : public ::testing::Test {
     for (const std::string& l : lines) f << l << "\r\n";
     return p;
   }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  fs::path dir;
+  static std::string slurp(const fs::path& p) { return suite::read_file(p).value_or(""); }
+  suite::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 // Runs `f` and returns the FatalError it raised (fails the test when none was).

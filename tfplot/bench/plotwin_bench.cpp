@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "platform/testing/temp_dir.h"
 #include "platform/win/start_up.h"
 #include "symbolic/analysis.h"
 #include "tfplot/control_window.h"
@@ -28,11 +29,7 @@ namespace fs = std::filesystem;
 fs::path ladder_grf(int n) {
   static std::map<int, fs::path> made;
   if (auto it = made.find(n); it != made.end()) return it->second;
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("plotwin-bench-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
+  static const suite::testing::TempDir dir;
   fs::path crc = dir / ("ladder" + std::to_string(n) + ".crc");
   {
     std::ofstream f(crc);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/temp_dir.h"
 #include "tfplot/coefficients.h"
 #include "tfplot/compose_plot.h"
 #include "tfplot/frequency_plots.h"
@@ -70,17 +71,9 @@ std::string tenth_order_file() {
 }
 
 struct Fixture {
-  fs::path dir, file;
-  Fixture() {
-    dir = fs::temp_directory_path() / "tfplot_bench";
-    fs::create_directories(dir);
-    file = dir / "tenth.grf";
-    std::ofstream(file, std::ios::binary) << tenth_order_file();
-  }
-  ~Fixture() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  suite::testing::TempDir dir;
+  fs::path file;
+  Fixture() : file(dir.write("tenth.grf", tenth_order_file())) {}
 };
 
 Fixture& fixture() {

@@ -1,3 +1,4 @@
+// Evaluating the coefficients of a transfer-function file, and its number texts.
 #include "tfplot/coefficients.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Composing the plots: value, frequency and time axes, colours, broken curves, pole-zero maps.
 #include "tfplot/compose_plot.h"
 
 #include <gtest/gtest.h>

@@ -32,10 +32,10 @@ std::string numbers(const double* v, size_t n) {
 }
 
 // The Butterworth denominators of the given orders, from scipy.
-std::map<int, std::vector<double>> butterworth(const TempDir& dir, const std::vector<std::string>& orders) {
+std::map<int, std::vector<double>> butterworth(const std::vector<std::string>& orders) {
   std::vector<std::string> args{"butter"};
   args.insert(args.end(), orders.begin(), orders.end());
-  auto out = run_oracle(dir, args);
+  auto out = run_oracle(args);
   std::map<int, std::vector<double>> m;
   if (!out) return m;
   std::istringstream in(*out);
@@ -75,7 +75,7 @@ void check_errors(const std::string& text, const std::map<std::string, double>& 
 
 TEST(CrossCheck, RootsAgainstNumpy) {
   TempDir dir;
-  auto butter = butterworth(dir, {"2", "3", "4", "5", "6", "7", "8"});
+  auto butter = butterworth({"2", "3", "4", "5", "6", "7", "8"});
   ASSERT_EQ(butter.size(), 7u) << "python3 with numpy and scipy is needed (python3-numpy, python3-scipy)";
 
   struct Case {
@@ -105,14 +105,14 @@ TEST(CrossCheck, RootsAgainstNumpy) {
     add(c.name + "_zeros", c.num, pc.zeros);
   }
   test::write_text(dir / "roots.txt", file);
-  auto out = run_oracle(dir, {"roots", (dir / "roots.txt").string()});
+  auto out = run_oracle({"roots", (dir / "roots.txt").string()});
   ASSERT_TRUE(out);
   check_errors(*out, {{"roots", 1e-10}}, 7 + 2 + 2 + 1 + 2 + 2);
 }
 
 TEST(CrossCheck, CurvesAgainstScipyFreqs) {
   TempDir dir;
-  auto butter = butterworth(dir, {"5"});
+  auto butter = butterworth({"5"});
   ASSERT_EQ(butter.size(), 1u) << "python3 with numpy and scipy is needed (python3-numpy, python3-scipy)";
 
   struct Case {
@@ -150,7 +150,7 @@ TEST(CrossCheck, CurvesAgainstScipyFreqs) {
     file += "delay" + numbers(pc.y.data(), pc.y.size()) + "\n";
   }
   test::write_text(dir / "curves.txt", file);
-  auto out = run_oracle(dir, {"curves", (dir / "curves.txt").string()});
+  auto out = run_oracle({"curves", (dir / "curves.txt").string()});
   ASSERT_TRUE(out);
   // Gain in dB and phase in degrees, absolute; delay relative to the curve's largest value.
   check_errors(*out, {{"gain", 1e-10}, {"phase", 1e-10}, {"delay", 1e-10}, {"slope", 1e-6}}, 5 * 4);
@@ -158,7 +158,7 @@ TEST(CrossCheck, CurvesAgainstScipyFreqs) {
 
 TEST(CrossCheck, TimeResponsesAgainstScipy) {
   TempDir dir;
-  auto butter = butterworth(dir, {"4"});
+  auto butter = butterworth({"4"});
   ASSERT_EQ(butter.size(), 1u) << "python3 with numpy and scipy is needed (python3-numpy, python3-scipy)";
   struct Case {
     std::string name;
@@ -187,7 +187,7 @@ TEST(CrossCheck, TimeResponsesAgainstScipy) {
       file += "y" + numbers(pc.y.data() + 1, 200) + "\n";
     }
   test::write_text(dir / "responses.txt", file);
-  auto out = run_oracle(dir, {"responses", (dir / "responses.txt").string()});
+  auto out = run_oracle({"responses", (dir / "responses.txt").string()});
   ASSERT_TRUE(out);
   // Relative to the largest value of each response.
   check_errors(*out, {{"average", 1e-8}}, 5 * 2);

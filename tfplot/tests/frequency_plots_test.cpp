@@ -1,3 +1,4 @@
+// Gain, phase and delay curves, and the limits and denominators they refuse.
 #include "tfplot/frequency_plots.h"
 
 #include <gtest/gtest.h>

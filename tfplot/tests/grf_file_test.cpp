@@ -1,3 +1,4 @@
+// Reading and saving transfer-function files: variants, refusals, letter case, failed saves.
 #include "tfplot/grf_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The control window's grid of parameters: labels, values, moves, clicks and geometry.
 #include "tfplot/parameter_grid.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMenuBar>
-#include <QProcess>
 #include <QRegularExpression>
 #include <fstream>
 #include <QScrollBar>
@@ -17,6 +16,7 @@
 #include <QTest>
 
 #include "platform/base/files.h"
+#include "platform/testing/run_program.h"
 #include "tfplot/control_window.h"
 #include "tfplot/frequency_plots.h"
 #include "tfplot/grf_file.h"
@@ -367,11 +367,10 @@ TEST_F(PlotwinTest, OpeningAfterAFailedSaveKeepsTheChanges) {
 TEST(Plotwin, UnreadableFileEndsTheProgram) {
   qputenv("SUITE_BATCH", "1");
   TempDir dir;
-  QProcess p;
-  p.start(QString(SUITE_BIN) + "/plotwin", {QString::fromStdString((dir / "missing.grf").string())});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_NE(p.readAllStandardError().indexOf("Error in reading file!"), -1);
+  auto r = suite::testing::run(
+      {.argv = {std::string(SUITE_BIN) + "/plotwin", (dir / "missing.grf").string()}, .timeout_seconds = 30});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error in reading file!"), std::string::npos);
 }
 
 // Runs the analyser on `netlist` in `dir` in the complete mode with the plotter's
@@ -380,21 +379,16 @@ TEST(Plotwin, UnreadableFileEndsTheProgram) {
 std::string analyse_and_plot(const TempDir& dir, const fs::path& netlist, const std::string& script,
                              const fs::path& last_png) {
   const fs::path symtra = fs::path(SUITE_BIN) / "symtra";
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("SUITE_BATCH", "1");
-  env.insert("SUITE_PLOTWIN_SCRIPT", QString::fromStdString(script));
-  p.setProcessEnvironment(env);
-  p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-  // Into files, not pipes: the plotter, started detached, inherits them and outlives
-  // the analyser, whose pipes close when it ends.
-  p.setStandardOutputFile(QString::fromStdString((dir / "out.txt").string()));
-  p.setStandardErrorFile(QString::fromStdString((dir / "err.txt").string()));
-  p.start(QString::fromStdString(symtra.string()), {QString::fromStdString(netlist.string()) + ",0,0"});
-  if (!p.waitForFinished(60000)) return "the analyser did not end";
-  if (p.exitCode() != 0) return "the analyser failed: " + test::read_text(dir / "err.txt");
+  // The plotter, started detached, outlives the analyser and writes on in its log.
+  const auto r = suite::testing::run({.argv = {symtra.string(), netlist.string() + ",0,0"},
+                                      .env = {{"SUITE_BATCH", "1"}, {"SUITE_PLOTWIN_SCRIPT", script}},
+                                      .folder = dir.path(),
+                                      .output_file = dir / "log.txt",
+                                      .timeout_seconds = 60});
+  if (r.timed_out) return "the analyser did not end";
+  if (r.status != 0) return "the analyser failed: " + r.out;
   for (int i = 0; i < 1500 && !fs::exists(last_png); ++i) QTest::qWait(20);
-  if (!fs::exists(last_png)) return "the plotter drew nothing: " + test::read_text(dir / "err.txt");
+  if (!fs::exists(last_png)) return "the plotter drew nothing: " + test::read_text(dir / "log.txt");
   return {};
 }
 
@@ -484,41 +478,30 @@ TEST(EndToEnd, BatchRunWithoutADisplayEndsEveryProgram) {
     std::ofstream f(dir / "rc.crc", std::ios::binary);
     f << "File: rc.crc\r\nV1 1 0 1 1\r\nG1 1 2 1 0\r\nC1 2 0 1 0\r\n.OUT 2\r\n.END\r\n";
   }
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SUITE_PLOTWIN_SCRIPT"}) env.remove(name);
-  env.insert("SUITE_BATCH", "1");
-  auto run = [&](const fs::path& program, const QString& arg, const std::string& name) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-    p.setStandardOutputFile(QString::fromStdString((dir / (name + ".out")).string()));
-    p.setStandardErrorFile(QString::fromStdString((dir / (name + ".err")).string()));
-    p.start(QString::fromStdString(program.string()), {arg});
-    EXPECT_TRUE(p.waitForFinished(60000)) << name;
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name << ": " << test::read_text(dir / (name + ".err"));
-    return p.exitCode();
+  auto run = [&](const fs::path& program, const std::string& arg, const std::string& name) {
+    auto r = suite::testing::run({.argv = {program.string(), arg},
+                                  .env = {{"SUITE_BATCH", "1"}},
+                                  .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SUITE_PLOTWIN_SCRIPT"},
+                                  .folder = dir.path(),
+                                  .output_file = dir / (name + ".log"),
+                                  .timeout_seconds = 60});
+    EXPECT_FALSE(r.timed_out) << name;
+    EXPECT_NE(r.status, -1) << name << ": " << r.out;  // ended, not killed
+    return r;
   };
   const std::string grf = (dir / "rc.grf").string();
-  EXPECT_EQ(run(symtra, QString::fromStdString((dir / "rc.crc").string()) + ",0,0", "symtra"), 0);
+  EXPECT_EQ(run(symtra, (dir / "rc.crc").string() + ",0,0", "symtra").status, 0);
   bool ended = false;
   for (int i = 0; i < 600 && !ended; ++i) {
     ended = fs::exists(grf) && !running_with(grf);
     if (!ended) QTest::qWait(50);
   }
   EXPECT_TRUE(ended) << "the plotter the analyser started is still running";
-  EXPECT_EQ(run(fs::path(SUITE_BIN) / "plotwin", QString::fromStdString(grf), "plotwin"), 0);
-  EXPECT_EQ(run(fs::path(SUITE_BIN) / "plotwin", QString::fromStdString((dir / "missing.grf").string()), "missing"),
-            1);
-  EXPECT_NE(test::read_text(dir / "missing.err").find("Error in reading file!"), std::string::npos);
+  EXPECT_EQ(run(fs::path(SUITE_BIN) / "plotwin", grf, "plotwin").status, 0);
+  const auto missing = run(fs::path(SUITE_BIN) / "plotwin", (dir / "missing.grf").string(), "missing");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("Error in reading file!"), std::string::npos);
 }
 
 }  // namespace
 }  // namespace tfplot
-
-// Qt wants its application on main's stack, made before and ended after every test.
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,3 +1,4 @@
+// The root finder and the pole-zero plot's checks.
 #include "tfplot/roots.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The text view of the transfer function: lines, wrapping and scrolling.
 #include "tfplot/text_view.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Step and impulse responses, their refusals, and the polynomial remainder.
 #include "tfplot/time_response.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <unistd.h>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/pc/display.h"
 #include "vectors/generator.h"
 #include "vectors/program.h"
@@ -19,56 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Snap {
-  pc::Frame pixels;
-  std::vector<pc::gfx::TextRecord> texts;
-  uint32_t at(int x, int y) const { return pixels.at(x, y); }
-  // The last text drawn at (x, y), or "".
-  std::string text_at(int x, int y) const {
-    std::string t;
-    for (const auto& r : texts)
-      if (r.x == x && r.y == y) t = r.text;
-    return t;
-  }
-  bool has(const std::string& text) const {
-    for (const auto& r : texts)
-      if (r.text == text) return true;
-    return false;
-  }
-};
+using Snap = host::testing::Screen;
 
 uint32_t colour(int i) { return pc::palette16(i); }
 
 class Testvec : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("testvec_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   int run(const std::string& script, pc::Config config = {}) {
-    snaps.clear();
-    pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
-    host::HeadlessHost h(script);
-    h.on_snap = [&](pc::Machine& mm, const std::string& name) {
-      snaps[name] = Snap{host::screen_pixels(mm), host::graphics_texts(mm)};
-    };
-    m.set_host(&h);
-    int code = pc::run(m, [&] { return testvec(m); });
-    remaining = h.remaining();
+    host::testing::Session s(script, std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
+    int code = s.run_program([](pc::Machine& m) { return testvec(m); });
+    snaps = std::move(s.snaps);
+    remaining = s.host().remaining();
     return code;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+  std::string file(const std::string& name) { return temp_.read(name); }
+  void write(const std::string& name, const std::string& bytes) { temp_.write(name, bytes); }
   // The drawing a script saved as NAME.TST.
   Drawing saved(const std::string& name) {
     Drawing d;
@@ -77,7 +42,9 @@ class Testvec : public ::testing::Test {
   }
   std::map<std::string, Snap> snaps;
   std::size_t remaining = 0;
-  fs::path dir_, old_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 std::string times(const std::string& key, int n) {
@@ -302,7 +269,7 @@ TEST_F(Testvec, NewAndQuitAskOnlyForUnsavedChanges) {
   run(name_a + save_as_t + "{Right}{Enter}{snap new}" + to_item(4, 0) + "{Enter}{Enter}{Enter}B{Enter}{Esc}" + to_item(0, 7) +
       "{Enter}{snap quit}{Esc}{snap stayed}{Enter}n");
   // Saved and unchanged: New asks nothing.
-  EXPECT_FALSE(snaps.at("new").has("Save I/P test vectors ? (Y/N) "));
+  EXPECT_FALSE(snaps.at("new").has_text("Save I/P test vectors ? (Y/N) "));
   EXPECT_EQ(snaps.at("quit").text_at(155, 105), "Save I/P test vectors ? (Y/N) ");
   // Esc cancelled the quit; n then quit without saving.
   EXPECT_EQ(snaps.at("stayed").text_at(582, 26), "Quit");
@@ -316,12 +283,12 @@ TEST_F(Testvec, DirectoryListing) {
   run(to_item(0, 5) + "{Enter}{snap prompt}{Enter}{snap none}{Enter}c:{Enter}{snap list}{Enter}{snap closed}{Enter}q:{Enter}"
       "{snap nothing}{Enter}{Alt+Q}");
   EXPECT_EQ(snaps.at("prompt").text_at(10, 43), "Enter the drive : ");
-  EXPECT_FALSE(snaps.at("none").has("Directory : *.TST"));  // nothing typed: no listing
+  EXPECT_FALSE(snaps.at("none").has_text("Directory : *.TST"));  // nothing typed: no listing
   const Snap& l = snaps.at("list");
   EXPECT_EQ(l.text_at(165 + 60, 190 + 3), "Directory : C:*.TST");
   EXPECT_EQ(l.text_at(165 + 6, 190 + 13), "ONE.TST");
   EXPECT_EQ(l.text_at(165 + 6, 190 + 23), "two.tst");
-  EXPECT_FALSE(l.has("three.txt"));
+  EXPECT_FALSE(l.has_text("three.txt"));
   EXPECT_EQ(l.at(300, 270), colour(7));
   EXPECT_EQ(snaps.at("closed").at(300, 270), colour(0));  // the screen under it came back
   EXPECT_EQ(snaps.at("nothing").text_at(165 + 90, 190 + 30), "Files not found");

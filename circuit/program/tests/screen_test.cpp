@@ -9,40 +9,24 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
-#include "host/headless_host.h"
+#include "host/testing/session.h"
 #include "platform/pc/display.h"
 #include "circuit/ckt_file.h"
 #include "circuit/program/program.h"
 #include "circuit/tests/fixture.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace zeko {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Snap {
-  std::vector<std::string> rows;           // code page 437, rows 1..25 at [0..24]
-  std::vector<std::vector<uint8_t>> attrs;  // the same
-  pc::Frame pixels;
-  std::vector<pc::gfx::TextRecord> texts;
-  bool graphics = false;
-  const std::string& row(int r) const { return rows.at(r - 1); }
-  uint8_t attr(int col, int r) const { return attrs.at(r - 1).at(col - 1); }
-  bool shows(const std::string& s) const {
-    for (const auto& r : rows)
-      if (r.find(s) != std::string::npos) return true;
-    for (const auto& t : texts)
-      if (t.text.find(s) != std::string::npos) return true;
-    return false;
-  }
-  std::string text_at(int x, int y) const {
-    std::string t;
-    for (const auto& r : texts)
-      if (r.x == x && r.y == y) t = r.text;
-    return t;
-  }
+// The harness's screen, with everything it shows as one text.
+struct Snap : host::testing::Screen {
+  Snap() = default;
+  explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
   std::string all() const {
     std::string s;
     for (const auto& r : rows) s += r + "\n";
@@ -50,32 +34,6 @@ struct Snap {
     return s;
   }
 };
-
-// The headless host, also keeping the screen of every self-closing box (they show
-// during a pause of the clock, when no key is asked for).
-class Host : public host::HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-  std::vector<std::string> paused;  // the screen's text at each pause
-  void idle(pc::Machine& m, const pc::Idle& idle) override {
-    if (idle.why == pc::Wait::Delay) {
-      std::string s;
-      for (const auto& r : host::text_rows(m)) s += r + "\n";
-      paused.push_back(s);
-    }
-    HeadlessHost::idle(m, idle);
-  }
-};
-
-Snap Take(pc::Machine& m) {
-  Snap s;
-  s.rows = host::text_rows(m);
-  for (int r = 1; r <= 25; ++r) s.attrs.push_back(host::attribute_row(m, r));
-  s.pixels = host::screen_pixels(m);
-  s.texts = host::graphics_texts(m);
-  s.graphics = m.in_graphics_mode();
-  return s;
-}
 
 // Keys that enter a first-order low-pass with its pole at 1000 rad/s: VS, RES, CAP, VM.
 const std::string kRc =
@@ -92,36 +50,30 @@ const std::string kDivFile =
 
 class Zeko : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zeko_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
   int run(const std::string& script, std::vector<std::string> args = {}, pc::Config config = {}) {
-    snaps.clear();
     config.lpt1 = (dir_ / "printer.out").string();
-    pc::Machine m(std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
-    Host h(script);
+    host::testing::Session s(script, std::move(config), pc::Clock(pc::Clock::Kind::Virtual));
     const char* pngs = std::getenv("SUITE_PC_SNAPSHOTS");
-    h.on_snap = [&](pc::Machine& mm, const std::string& name) {
-      snaps[name] = Take(mm);
-      if (pngs) host::write_screen_png(mm, fs::path(pngs) / ("zeko_" + name + ".png"));
+    s.on_snap = [&](const std::string& name) {
+      if (pngs) host::write_screen_png(s.machine(), fs::path(pngs) / ("zeko_" + name + ".png"));
     };
-    m.set_host(&h);
-    const int code = pc::run(m, [&] { return zeko(m, args); });
-    m.printer().close();
-    ran_out = h.ran_out();
-    await_failed = h.await_failed();
-    paused = h.paused;
-    final_ = Take(m);
+    // The screen of every self-closing box: they show during a pause of the clock, when
+    // no key is asked for.
+    std::vector<std::string> pauses;
+    s.on_wait = [&](pc::Machine& m, const pc::Idle& idle) {
+      if (idle.why != pc::Wait::Delay) return;
+      std::string text;
+      for (const auto& r : host::text_rows(m)) text += r + "\n";
+      pauses.push_back(text);
+    };
+    const int code = s.run_program([&](pc::Machine& m) { return zeko(m, args); });
+    s.machine().printer().close();
+    snaps.clear();
+    for (auto& [name, screen] : s.snaps) snaps[name] = Snap(std::move(screen));
+    ran_out = s.host().ran_out();
+    await_failed = s.host().await_failed();
+    paused = std::move(pauses);
+    final_ = Snap(s.screen());
     return code;
   }
   bool paused_with(const std::string& text) const {
@@ -129,18 +81,17 @@ class Zeko : public ::testing::Test {
       if (p.find(text) != std::string::npos) return true;
     return false;
   }
-  std::string file(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+  std::string file(const std::string& name) { return temp_.read(name); }
+  void write(const std::string& name, const std::string& bytes) { temp_.write(name, bytes); }
 
   std::map<std::string, Snap> snaps;
   std::vector<std::string> paused;
   Snap final_;
   bool ran_out = false;
   std::string await_failed;
-  fs::path dir_, old_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  suite::testing::ScopedCurrentFolder in_dir_{dir_};
 };
 
 TEST_F(Zeko, TitleScreenMainMenuAndExit) {

@@ -12,7 +12,8 @@
 #include "circuit/dc_analysis.h"
 #include "circuit/program/spice_deck.h"
 #include "circuit/tests/fixture.h"
-#include "lowpass/tests/run_tool.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace zeko {
 namespace {
@@ -155,10 +156,12 @@ void Check(const SpiceCase& k) {
               " = real(" + k.output + ")\nlet ai" + std::to_string(j) + " = imag(" + k.output + ")\nprint ar" +
               std::to_string(j) + " ai" + std::to_string(j) + "\n";
   text += "quit\n.endc\n.end\n";
-  auto dir = lowpass::testing::freshTempDir("zeko_deck");
-  std::ofstream(dir / "CHECK.CIR") << text;
-  std::ofstream(dir / "ZEKO.LIB") << kLibrary;
-  const auto run = lowpass::testing::runTool({"ngspice", "-b", (dir / "CHECK.CIR").string()}, dir / "out.txt");
+  suite::testing::TempDir dir;
+  dir.write("CHECK.CIR", text);
+  dir.write("ZEKO.LIB", kLibrary);
+  const auto run = suite::testing::run({.argv = {"ngspice", "-b", (dir / "CHECK.CIR").string()},
+                                        .folder = dir.path(),
+                                        .merge_output = true});
   ASSERT_EQ(run.status, 0) << text << run.out;
   std::map<std::string, double> values;
   std::istringstream in(run.out);

@@ -1,3 +1,5 @@
+// The file helpers: extensions, line ends, names found without regard to case, and
+// atomic writes that keep the old file when they fail.
 #include "platform/base/files.h"
 
 #include <gtest/gtest.h>
@@ -6,19 +8,17 @@
 
 #include <fstream>
 
+#include "platform/testing/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir : public ::testing::Test {
+class FilesInAFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/suite-files-XXXXXX";
-    dir = fs::path(mkdtemp(tmpl));
-  }
-  void TearDown() override { fs::remove_all(dir); }
   void touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
-  fs::path dir;
+  suite::testing::TempDir temp;
+  const fs::path dir = temp.path();
 };
 
 TEST(ReplaceExtension, OnlyTheLastComponentChanges) {
@@ -48,7 +48,7 @@ TEST(SplitLines, AcceptsBothLineEnds) {
   EXPECT_EQ(suite::split_lines("x\n").size(), 1u);
 }
 
-TEST_F(TempDir, FindsFilesWithoutRegardToCase) {
+TEST_F(FilesInAFolder, FindsFilesWithoutRegardToCase) {
   fs::create_directory(dir / "Sub");
   touch(dir / "Sub" / "AMP.CRC");
   auto hit = suite::find_existing(dir / "sub" / "amp.crc");
@@ -61,7 +61,7 @@ TEST_F(TempDir, FindsFilesWithoutRegardToCase) {
   EXPECT_EQ(suite::resolve_case(dir / "new.txt"), dir / "new.txt");
 }
 
-TEST_F(TempDir, AtomicWriteReplacesWholeFileAndKeepsModeBits) {
+TEST_F(FilesInAFolder, AtomicWriteReplacesWholeFileAndKeepsModeBits) {
   fs::path p = dir / "f.txt";
   touch(p, "old contents that are longer");
   ::chmod(p.c_str(), 0640);
@@ -77,7 +77,7 @@ TEST_F(TempDir, AtomicWriteReplacesWholeFileAndKeepsModeBits) {
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(TempDir, FailedWriteLeavesOldFile) {
+TEST_F(FilesInAFolder, FailedWriteLeavesOldFile) {
   fs::path p = dir / "f.txt";
   touch(p, "keep me");
   std::string err;
@@ -93,7 +93,7 @@ TEST_F(TempDir, FailedWriteLeavesOldFile) {
   EXPECT_FALSE(suite::read_file(dir / "absent", &err));
 }
 
-TEST_F(TempDir, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
+TEST_F(FilesInAFolder, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
   // A settings file linked into the configuration folder from somewhere else.
   fs::create_directories(dir / "real");
   fs::create_directories(dir / "config");
@@ -138,7 +138,7 @@ TEST_F(TempDir, AtomicWriteThroughASymbolicLinkReplacesItsTarget) {
   EXPECT_TRUE(fs::is_symlink(dir / "config" / "loop1"));
 }
 
-TEST_F(TempDir, BoundedReadRefusesWhatIsTooLarge) {
+TEST_F(FilesInAFolder, BoundedReadRefusesWhatIsTooLarge) {
   touch(dir / "f", std::string(100, 'a'));
   bool too_large = true;
   EXPECT_EQ(suite::read_file(dir / "f", nullptr, 100, &too_large)->size(), 100u);

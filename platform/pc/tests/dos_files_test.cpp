@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "platform/testing/temp_dir.h"
+
 namespace {
 
 using namespace pc;
@@ -12,19 +14,11 @@ using namespace pc;
 class DosFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / ("dosfiles_" + std::to_string(::getpid()) + "_" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "Circuits" / "old");
     fs::create_directories(root_ / "data");
     for (const char* f : {"Circuits/amp.ckt", "Circuits/FILTER.CKT", "Circuits/notes.txt", "Circuits/README",
                           "Circuits/.hidden.ckt", "Circuits/a.ckt.bak", "data/x.dat"})
       std::ofstream(root_ / f) << "data";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(root_ / "Circuits" / "amp.ckt", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
   }
   DosFiles files() { return DosFiles({Drive{'C', root_}, Drive{'D', root_ / "data"}}); }
   static std::vector<std::string> names(const std::vector<FoundFile>& found) {
@@ -32,7 +26,8 @@ class DosFilesTest : public testing::Test {
     for (const auto& f : found) n.push_back(f.name);
     return n;
   }
-  fs::path root_;
+  suite::testing::TempDir dir_;
+  const fs::path root_ = dir_.path();
 };
 
 TEST(DosMatch, WildcardsAsDosMatchedThem) {

@@ -1,10 +1,13 @@
+// The glyph tables of every height, checked against an independent reading of the font files.
 #include "platform/pc/glyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
+
+#include "platform/testing/python.h"
 
 namespace {
 
@@ -39,19 +42,16 @@ TEST(Glyphs, AllCodesOfEveryHeightArePresent) {
 // The cp865 fonts differ from code page 437 at three codes; the build takes those from
 // the Unicode fonts.  Checked against an independent reading of the font files.
 TEST(Glyphs, SubstitutedGlyphsAreThoseOfCodePage437) {
-  const char* py = std::getenv("PYTHON3");
-  if (!py || !*py) py = PC_PYTHON3;
-  std::string cmd = std::string(py) + " " + SUITE_SOURCE + "/platform/pc/tests/check_glyphs.py " + PC_FONT_DIR;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+  auto r = suite::testing::run_python({std::string(SUITE_SOURCE) + "/platform/pc/tests/check_glyphs.py", PC_FONT_DIR});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
   int height, code, checked = 0;
-  char glyph_hex[64];
-  while (std::fscanf(p, "%d %d %63s", &height, &code, glyph_hex) == 3) {
+  std::string glyph_hex;
+  while (lines >> height >> code >> glyph_hex) {
     SCOPED_TRACE(testing::Message() << height << " " << code);
     EXPECT_EQ(hex(pc::glyph(height, uint8_t(code)), height), glyph_hex);
     ++checked;
   }
-  EXPECT_EQ(::pclose(p), 0);
   EXPECT_EQ(checked, 10);
 }
 

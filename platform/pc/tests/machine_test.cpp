@@ -1,6 +1,9 @@
+// The machine: the BIOS data area, mode sets, ports, running a program, time, the bell and line input.
 #include "platform/pc/machine.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "platform/pc/conio.h"
 
@@ -246,6 +249,25 @@ TEST(Machine, ExitCodeAndCurrentMachine) {
   EXPECT_EQ(m.screen().row_text(1).substr(0, 2), "hi");
   EXPECT_THROW(clrscr(), std::logic_error);
   EXPECT_EQ(run(m, [] { return 9; }), 9);
+}
+
+// However a program leaves, the machine that was current before it is current again.
+TEST(Machine, RunPutsThePreviousMachineBack) {
+  Machine outer, inner;
+  run(outer, [&] {
+    EXPECT_EQ(run(inner, [&] {
+                EXPECT_EQ(current(), &inner);
+                return 4;
+              }),
+              4);
+    EXPECT_EQ(current(), &outer);
+    run(inner, [&]() -> int { inner.exit(2); });
+    EXPECT_EQ(current(), &outer);
+    EXPECT_THROW(run(inner, []() -> int { throw std::runtime_error("fault"); }), std::runtime_error);
+    EXPECT_EQ(current(), &outer);
+    return 0;
+  });
+  EXPECT_EQ(current(), nullptr);
 }
 
 TEST(Machine, BiosKeyServiceThroughTheConsoleCalls) {

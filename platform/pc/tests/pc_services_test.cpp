@@ -4,10 +4,10 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/pc/conio.h"
 #include "platform/pc/machine.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -26,13 +26,6 @@ struct LambdaHost : Host {
 
 class PrintScreenTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("prtsc_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   Config config(bool fails = false) const {
     Config c;
     c.lpt1 = (dir_ / "lpt1.prn").string();
@@ -56,7 +49,8 @@ class PrintScreenTest : public testing::Test {
     }
     return out;
   }
-  fs::path dir_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(PrintScreenTest, TheKeyPrintsTheTextScreenAndClearsTheStatusByte) {

@@ -1,3 +1,4 @@
+// The printer port: a file, a spooler command, and the failures a program sees.
 #include "platform/pc/printer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/pc/machine.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -17,20 +19,14 @@ using namespace pc;
 
 class PrinterTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("printer_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   static std::string contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
+  suite::testing::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(PrinterTest, BytesAreAppendedToTheFile) {

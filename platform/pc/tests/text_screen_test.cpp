@@ -1,3 +1,4 @@
+// The text screen: windows, wrapping, scrolling, attributes, rectangles, the cursor and text memory.
 #include "platform/pc/text_screen.h"
 
 #include <gtest/gtest.h>

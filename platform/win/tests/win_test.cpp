@@ -1,5 +1,6 @@
+// The Windows stand-ins: message boxes in batch and on screen, finding and starting
+// programs with an argument vector, the text viewer setting, and the start-up locale.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -8,8 +9,8 @@
 #include <QFontMetrics>
 #include <QFile>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "platform/win/message_box.h"
 #include "platform/win/program_start.h"
 #include "platform/win/start_up.h"
+#include "platform/testing/stub_program.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -33,30 +36,19 @@ class Win : public ::testing::Test {
  protected:
   void SetUp() override {
     app();
-    char tmpl[] = "/tmp/suite-win-XXXXXX";
-    dir = fs::path(mkdtemp(tmpl));
     old_path = qEnvironmentVariable("PATH");
   }
   void TearDown() override {
     qputenv("PATH", old_path.toLocal8Bit());
     qunsetenv("SUITE_TEXT_VIEWER");
-    fs::remove_all(dir);
   }
   // A stub program that writes its arguments, one per line, to `record`.
   fs::path stub(const fs::path& where, const std::string& name, const fs::path& record) {
-    fs::create_directories(where);
-    fs::path p = where / name;
-    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
-                     << ".tmp'\nmv '" << record.string() << ".tmp' '" << record.string() << "'\n";
-    fs::permissions(p, fs::perms::owner_all);
-    return p;
+    return suite::testing::write_recording_stub(where / name, record);
   }
-  static std::string wait_for(const fs::path& p) {
-    for (int i = 0; i < 500 && !fs::exists(p); ++i) QThread::msleep(10);
-    std::ifstream f(p);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  fs::path dir;
+  static std::string wait_for(const fs::path& p) { return suite::testing::wait_for_file(p).value_or(""); }
+  suite::testing::TempDir temp;
+  const fs::path dir = temp.path();
   QString old_path;
 };
 
@@ -239,6 +231,7 @@ TEST_F(Win, StartedProgramsAreDetachedFromTheStartersPipes) {
 }
 
 TEST_F(Win, StartUpForcesTheCNumericLocale) {
+  std::setlocale(LC_NUMERIC, "");  // the user's, as QApplication leaves it (the tests' main starts up too)
   start_up();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", 0.5);
@@ -246,12 +239,3 @@ TEST_F(Win, StartUpForcesTheCNumericLocale) {
 }
 
 }  // namespace
-
-// Qt wants its application on main's stack, made before and ended after every test.
-int main(int argc, char** argv) {
-  // Also when the test list is asked for, outside CTest's environment.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

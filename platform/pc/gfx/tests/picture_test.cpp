@@ -16,6 +16,7 @@
 #include "platform/pc/gfx/graphics.h"
 #include "platform/pc/gfx/render.h"
 #include "platform/pc/png_writer.h"
+#include "platform/testing/temp_dir.h"
 
 namespace pc::gfx {
 namespace {
@@ -27,12 +28,8 @@ fs::path picture_folder() {
     fs::create_directories(dir);
     return dir;
   }
-  static const fs::path temp = [] {
-    fs::path p = fs::temp_directory_path() / ("pc_gfx_pictures_" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
-  return temp;
+  static const suite::testing::TempDir temp;  // gone when the tests end
+  return temp.path();
 }
 
 // Reads a PNG back with Qt's reader, independent of the PC's own writer.
