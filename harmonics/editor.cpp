@@ -11,7 +11,7 @@
 #include "conlib/popup.h"
 #include "conlib/screen_cells.h"
 #include "conlib/strconv.h"
-#include "harmonics/spectro.h"
+#include "harmonics/program.h"
 #include "platform/pc/conio.h"
 
 namespace harmonics {

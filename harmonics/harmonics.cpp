@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "conlib/strconv.h"
+#include "platform/base/number_text.h"
 
 namespace harmonics {
 
@@ -19,27 +19,7 @@ std::string upper(std::string s) {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-// A decimal number at the start of `s` after blanks, as scanf's %lf or %d took it; the
-// number of characters used, 0 when there is none.
-template <typename T>
-std::size_t scan_number(std::string_view s, T& value) {
-  std::size_t at = 0;
-  while (at < s.size() && blank(s[at])) ++at;
-  std::size_t from = at;
-  if (at < s.size() && s[at] == '+') ++at;  // from_chars takes no plus sign
-  if (at < s.size() && s[at] == '+') return 0;
-  const char* begin = s.data() + at;
-  if constexpr (std::is_floating_point_v<T>) {
-    auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value, std::chars_format::general);
-    if (ec != std::errc() || !std::isfinite(value)) return 0;
-    return std::size_t(end - s.data());
-  } else {
-    auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value);
-    if (ec != std::errc()) return 0;
-    (void)from;
-    return std::size_t(end - s.data());
-  }
-}
+using suite::scan_number;
 
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> out;
@@ -168,7 +148,7 @@ HrmRead read_hrm(std::string_view text, int maxpoints) {
       at = e + 1;
     }
     record r;
-    int harm = 0, color = 0;
+    long harm = 0, color = 0;
     if (!four || !scan_number(line.substr(eq[0] + 1), harm) || !scan_number(line.substr(eq[1] + 1), r.weight) ||
         !scan_number(line.substr(eq[2] + 1), r.phase) || !scan_number(line.substr(eq[3] + 1), color) ||
         harm < INT16_MIN || harm > INT16_MAX || color < 0 || color > 15) {

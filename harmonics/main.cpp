@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "harmonics/spectro.h"
+#include "harmonics/program.h"
 #include "host/dos_main.h"
 
 int main(int argc, char** argv) {

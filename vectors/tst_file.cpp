@@ -1,8 +1,9 @@
 #include "vectors/tst_file.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
+
+#include "platform/base/number_text.h"
 
 namespace vectors {
 
@@ -39,18 +40,12 @@ struct Scanner {
     return true;
   }
   bool number(int& v) {
-    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
-    std::size_t from = at;
-    if (at >= s.size()) return false;
-    if (s[at] == '+' || s[at] == '-') ++at;
-    const char* begin = s.data() + from + (s[from] == '+' ? 1 : 0);
-    auto [end, ec] = std::from_chars(begin, s.data() + s.size(), v);
-    if (ec != std::errc() || end == s.data() + at) {
-      at = from;
-      return false;
-    }
-    at = std::size_t(end - s.data());
-    return v >= INT16_MIN && v <= INT16_MAX;
+    long n = 0;
+    std::size_t used = suite::scan_number(s.substr(at), n);
+    if (used == 0 || n < INT16_MIN || n > INT16_MAX) return false;
+    at += used;
+    v = int(n);
+    return true;
   }
   void skip_line() {
     std::size_t nl = s.find('\n', at);

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "harmonics/harmonics.h"
-#include "harmonics/spectro.h"
+#include "harmonics/program.h"
 #include "host/testing/session.h"
 #include "platform/pc/display.h"
 #include "platform/testing/temp_dir.h"
