@@ -9,6 +9,7 @@
 
 #include "circuit/models.h"
 #include "circuit/program/program.h"
+#include "circuit/program/format.h"
 #include "circuit/program/text_window.h"
 #include "platform/pc/conio.h"
 
@@ -17,16 +18,6 @@ namespace zeko {
 using namespace tw;
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
 
 constexpr char V = static_cast<char>(179);
 constexpr const char* kEditor = "Zeko Editor";

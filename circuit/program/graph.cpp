@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "circuit/program/program.h"
+#include "circuit/program/format.h"
 #include "circuit/program/text_window.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/gfx/graphics.h"
@@ -16,16 +17,6 @@ namespace zeko {
 using namespace tw;
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
 
 constexpr double kTwoPi = 6.283185308;
 constexpr int BOX_X1 = 1, BOX_Y1 = 1, BOX_X2 = 450, BOX_Y2 = 290;

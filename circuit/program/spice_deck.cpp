@@ -1,4 +1,5 @@
 #include "circuit/program/spice_deck.h"
+#include "circuit/program/format.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,16 +11,6 @@
 namespace zeko {
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
 
 // The fewest digits (3 at least) whose text, scaled back, is the same float.
 std::string Digits(float v, double scale, const char* suffix) {
