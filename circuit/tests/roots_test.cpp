@@ -220,8 +220,9 @@ TEST(RootsCrossCheck, AgreesWithNumpyUpToDegreeTwenty) {
                                              : 3 * std::pow(6e-8, 1.0 / k.multiplicity);
       EXPECT_LT(best, tol) << k.name << " degree " << n << " root " << z.R << " " << z.I;
       // Well-separated roots need no allowance beyond single precision's own.
-      if (k.multiplicity == 1 && (n <= 8 || std::string(k.name) != "random") && std::string(k.name) != "clustered")
+      if (k.multiplicity == 1 && (n <= 8 || std::string(k.name) != "random") && std::string(k.name) != "clustered") {
         EXPECT_LT(best, 3e-4) << k.name << " degree " << n;
+      }
     }
     for (std::size_t i = 1; i < ours.size(); ++i) EXPECT_LE(ours[i - 1].R, ours[i].R) << k.name;
   }

@@ -55,7 +55,7 @@ struct Screen {
 
 class Session {
  public:
-  explicit Session(std::string_view script, pc::Config config = {}, pc::Clock clock = {});
+  explicit Session(std::string_view script, pc::Config config = {}, pc::Clock clock = pc::Clock());
 
   // Runs `body` as the program (it may end early when the script runs out); returns the
   // program's exit code as pc::run gives it.

@@ -371,8 +371,8 @@ TEST_F(SchemaWindowTest, TooltipAfterItsDelay) {
   EXPECT_EQ(save->geometry(), QRect(0, 25, 30, 25));
   move(open, {10, 10});
   EXPECT_TRUE(!ToolbarButton::tooltip_window() || !ToolbarButton::tooltip_window()->isVisible());
-  QTest::qWaitFor([] { return ToolbarButton::tooltip_window() && ToolbarButton::tooltip_window()->isVisible(); },
-                  5000);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return ToolbarButton::tooltip_window() && ToolbarButton::tooltip_window()->isVisible(); }, 5000));
   TooltipWindow* tip = ToolbarButton::tooltip_window();
   ASSERT_TRUE(tip);
   EXPECT_TRUE(tip->isVisible());

@@ -93,7 +93,9 @@ TEST(ScreenImages, AllStoredImagesRoundTripThroughTheSource) {
     EXPECT_EQ(uint8_t(rec[4]), 0) << s.name;                 // no colour tables
     const uint8_t charMode = uint8_t(rec[5]);
     EXPECT_TRUE(charMode == 2 || charMode == 1) << s.name;
-    if (charMode == 2) EXPECT_EQ(uint8_t(rec[8]) | uint8_t(rec[9]) << 8, 0) << s.name;  // escape byte 0
+    if (charMode == 2) {
+      EXPECT_EQ(uint8_t(rec[8]) | uint8_t(rec[9]) << 8, 0) << s.name;  // escape byte 0
+    }
     mode1 += charMode == 1;
   }
   EXPECT_EQ(mode1, 3);

@@ -92,7 +92,9 @@ TEST(ScanNumber, AsScanfTakesThem) {
   for (const auto& c : reals) {
     double v = 0;
     EXPECT_EQ(suite::scan_number(c.text, v), c.used) << c.text;
-    if (c.used) EXPECT_EQ(v, c.value) << c.text;
+    if (c.used) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   long n = 0;
   EXPECT_EQ(suite::scan_number(" -12,", n), 4u);
