@@ -23,6 +23,7 @@ struct RunContext {
   int units = 1;          // result screens: 1 polar, 0 rectangular
   int disptype = 1;       // 1 colour, 0 monochrome
   int sine_scroll = 1;
+  int curve_line = 0;     // the curve menu's current line, kept between visits
   // The remembered answers of the Display Options questions.
   char modify_volts = 'N', volt_format = '1', modify_imp = 'N', perunit_answer = 'N';
   std::string slip_text = "0.04", end_slip_text = "0.00", begin_slip_text = "1.00", points_text = "100";

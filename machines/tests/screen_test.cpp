@@ -9,6 +9,8 @@
 
 #include "host/testing/session.h"
 #include "machines/case_file.h"
+#include "machines/curves.h"
+#include "conlib/strconv.h"
 #include "machines/program.h"
 #include "machines/result_screens.h"
 #include "conlib/build_config.h"
@@ -296,11 +298,147 @@ TEST_F(Rotavis, InductionPowerScreen) {
   EXPECT_TRUE(snaps.at("o").has("Magnetizing Current ="));
 }
 
-TEST_F(Rotavis, CurvesNotYet) {
-  EXPECT_EQ(run(open_file("INDUCT.DAT") + "{await Page}{Enter}{await Display Options}5{await Modify terminal}{Enter}{await Modify machine}{Enter}"
-                                          "{await number of poles}{Enter}{Enter}{await Starting PER UNIT SLIP}{Enter}{Enter}{Enter}"
-                                          "{await Curves versus slip are not available yet}{Esc}{await Display Options}{Esc}{await Page}q{await MAIN MENU}q"),
+// From the case list of INDUCT.DAT through the curve questions: starting slip 1, ending
+// slip 0, `points` points, 4 poles at 60 Hz.
+std::string to_curves(const std::string& points) {
+  return open_file("INDUCT.DAT") + "{await Page}{Enter}{await Display Options}5{await Modify terminal}{Enter}{await Modify machine}{Enter}"
+                                   "{await number of poles}4{Enter}{Enter}{await Starting PER UNIT SLIP}{Enter}{Enter}" + points + "{Enter}";
+}
+const std::string quit_curves = "{Esc}{await Display Options}{Esc}{await Page}q{await MAIN MENU}q";
+
+// The example's first record solved at slip s as the curves solve it.
+ind_mach_vals expected_at(double s) {
+  std::ifstream in(kExamples / "INDUCT.DAT", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  frecord r = read_case_file(text).records.at(0);
+  Solution sol;
+  sol.connection_type = r.power_type == 'I' ? 0 : 1;
+  sol.field_plot_type.numpoles = 4;
+  sol.field_plot_type.frequency = 60;
+  calc_seqvals(sol, r);
+  return induction_at(sol, r, s);
+}
+
+TEST_F(Rotavis, CurveMenu) {
+  EXPECT_EQ(run(to_curves("5") + "{await CHOOSE CURVES MENU}{snap all}2{snap two}{Home}{Up}{snap up}{Esc}"
+                                 "{await Display Options}5{await Modify terminal}{Enter}{await Modify machine}{Enter}"
+                                 "{await number of poles}{Enter}{Enter}{await Starting PER UNIT SLIP}{Enter}{Enter}{Enter}"
+                                 "{await CHOOSE CURVES MENU}{snap back}134567P{await One Curve}{snap none}{Esc}" + quit_curves),
             0);
+  const Snap& a = snaps.at("all");
+  EXPECT_EQ(a.at(31, 3, 18), "CHOOSE CURVES MENU");
+  EXPECT_EQ(a.at(1, 23, 80), "               Highlighted selections will be plotted versus slip               ");
+  EXPECT_EQ(a.at(25, 5, 2), "P)");
+  EXPECT_EQ(a.at(31, 5, 20), "Plot Selected Curves");
+  EXPECT_EQ(a.at(25, 7, 21), "1)    \xB3Input Current\xB3");
+  EXPECT_EQ(a.at(25, 19, 29), "7)    Developed Output Torque");
+  EXPECT_EQ(a.at(28, 5, 3), "\xCD\xCD\x10");  // the marker starts on the plot line
+  const Snap& t = snaps.at("two");
+  EXPECT_EQ(t.at(28, 9, 3), "\xCD\xCD\x10");
+  EXPECT_NE(t.attr(31, 9), a.attr(31, 9));  // toggled off
+  EXPECT_EQ(t.attr(56, 7), a.attr(56, 7));
+  EXPECT_EQ(snaps.at("up").at(28, 19, 3), "\xCD\xCD\x10");  // Home, then Up wraps to the last curve
+  // The choice and the line are kept on the next visit; all off asks for a curve.
+  const Snap& b = snaps.at("back");
+  EXPECT_EQ(b.attr(31, 9), t.attr(31, 9));
+  EXPECT_EQ(b.at(28, 19, 3), "\xCD\xCD\x10");
+  EXPECT_TRUE(snaps.at("none").shows("You Must Select at Least One Curve to Plot"));
+}
+
+TEST_F(Rotavis, CurvesAgainstTheEquations) {
+  // Five points: s = 0, 0.25, 0.5, 0.75, 1 from right to left; the cursor starts at s = 1.
+  EXPECT_EQ(run(to_curves("5") + "{await CHOOSE CURVES MENU}P{await Press ESC to return}{snap g}{Left}{snap l}{Right}{Right}{snap r}"
+                                 "{Esc}{await CHOOSE CURVES MENU}" + quit_curves),
+            0);
+  const Snap& g = snaps.at("g");
+  ASSERT_TRUE(g.graphics);
+  EXPECT_TRUE(g.has_text("Induction Motor Curves Versus Slip", 184, 0));
+  EXPECT_TRUE(g.has_text("Slip", 50, 15));
+  EXPECT_TRUE(g.shows("Mechanical Speed"));
+  EXPECT_TRUE(g.shows("Developed"));
+  EXPECT_TRUE(g.shows("Press ESC to return to previous menu"));
+  EXPECT_TRUE(g.shows("Use PgUp, PgDn, \x1B \x1A arrow keys, Home, and End to move cursor"));
+  auto readout = [](const Snap& s, int y) {
+    for (auto it = s.texts.rbegin(); it != s.texts.rend(); ++it)
+      if (it->y == y && it->x < 66 && it->x + it->width > 66) return it->text;
+    return std::string();
+  };
+  EXPECT_EQ(readout(g, 28), conlib::mkstr(1.0, 14, 4));
+  EXPECT_EQ(readout(g, 55), conlib::mkstr(0.0, 14, 4));
+  // Left wraps from the left edge to s = 0; two Rights from there give s = 0.75.
+  const Snap& l = snaps.at("l");
+  EXPECT_EQ(readout(l, 28), conlib::mkstr(0.0, 14, 4));
+  EXPECT_EQ(readout(l, 55), conlib::mkstr(12.566370616 * 60 / 4, 14, 4));
+  EXPECT_EQ(readout(snaps.at("r"), 28), conlib::mkstr(0.75, 14, 4));
+  // Each chosen curve's value in its block, against the equations at the same slip.
+  ind_mach_vals e1 = expected_at(1.0), e0 = expected_at(0.0);
+  const double at1[7] = {e1.cur_in.x, e1.pow_fctr, e1.pow_in.x, e1.pow_out, e1.pow_loss.x, e1.eff, e1.torq_out};
+  const double at0[7] = {e0.cur_in.x, e0.pow_fctr, e0.pow_in.x, e0.pow_out, e0.pow_loss.x, e0.eff, e0.torq_out};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(readout(g, 80 + 30 * k + 18), conlib::mkstr(at1[k], 14, 4)) << k;
+    EXPECT_NEAR(std::stod(readout(l, 80 + 30 * k + 18)), at0[k], 1e-4 * (1 + std::fabs(at0[k]))) << k;
+  }
+  // The cursor: a line over the plot height at the left edge, then at the right edge.
+  const uint32_t white = 0xFFFFFFFF;  // the cursor XORed over the black plot
+  EXPECT_EQ(g.pixels.at(135, 5 + 10), white);
+  EXPECT_NE(g.pixels.at(638, 15), white);
+  EXPECT_EQ(l.pixels.at(638, 15), white);
+  EXPECT_NE(l.pixels.at(135, 15), white);
+}
+
+TEST_F(Rotavis, CurvePixelsAndScales) {
+  // Curves and scales straight from the series: the powers share one range, and every
+  // point's pixel lies in the plot in the curve's colour.
+  std::ifstream in(kExamples / "INDUCT.DAT", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  RunContext ctx;
+  ctx.records = read_case_file(text).records;
+  ctx.sol.connection_type = ctx.record().power_type == 'I' ? 0 : 1;
+  ctx.sol.field_plot_type.numpoles = 4;
+  ctx.sol.field_plot_type.begin_slip = 0;
+  ctx.sol.field_plot_type.end_slip = 1;
+  calc_seqvals(ctx.sol, ctx.record());
+  SlipCurves c;
+  c.numpts = 21;
+  for (auto& v : c.values) v.assign(21, 0.0);
+  ASSERT_TRUE(calc_and_scale(ctx, c, {}));
+  for (int i = 0; i < 21; ++i) {
+    ind_mach_vals e = expected_at(i * 0.05);
+    EXPECT_NEAR(c.values[torq_out_curve][std::size_t(i)], e.torq_out, 1e-9 * (1 + std::fabs(e.torq_out))) << i;
+    EXPECT_NEAR(c.values[cur_in_curve][std::size_t(i)], e.cur_in.x, 1e-9 * (1 + e.cur_in.x)) << i;
+  }
+  EXPECT_EQ(c.scalmax[pow_loss_curve], c.scalmax[pow_in_curve]);
+  EXPECT_EQ(c.scalmin[pow_out_curve], c.scalmin[pow_in_curve]);
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_LE(c.scalmin[std::size_t(k)], 0);
+    EXPECT_GE(c.scalmax[std::size_t(k)], 0);
+  }
+  c.origin_scale = find_origin(c, 127);
+  EXPECT_GT(c.origin_scale, 0);
+  EXPECT_LE(c.origin_scale, 1);
+  // Real input power reaches the top or bottom of the plot; the losses lie within.
+  int top = 314, bottom = 0, ltop = 314, lbottom = 0;
+  for (int i = 0; i < 21; ++i) {
+    int y = curve_y(c, pow_in_curve, i), yl = curve_y(c, pow_loss_curve, i);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+    ltop = std::min(ltop, yl), lbottom = std::max(lbottom, yl);
+  }
+  EXPECT_TRUE(top == 0 || bottom == 314) << top << " " << bottom;
+  EXPECT_GE(ltop, 0);
+  EXPECT_LE(lbottom, 314);
+  EXPECT_EQ(curve_x(c, 20), 0);
+  EXPECT_EQ(curve_x(c, 0), 503);
+  EXPECT_EQ(curve_x(c, 10), 503 - 251);
+
+  // A flat curve (all zero) lies on the zero line; flat curves alone put it mid-plot.
+  SlipCurves z;
+  z.numpts = 5;
+  for (auto& v : z.values) v.assign(5, 0.0);
+  z.scalmin.fill(0);
+  z.scalmax.fill(0);
+  z.origin_scale = find_origin(z, 127);
+  EXPECT_EQ(z.origin_scale, 0.5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(curve_y(z, torq_out_curve, i), 157);
 }
 
 TEST(FitNumber, KeepsTheWidthWithFewerDecimals) {
