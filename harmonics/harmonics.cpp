@@ -125,10 +125,16 @@ Stats disp_stats(const HarmonicList& list, int nyquist) {
 }
 
 std::string harmonic_line(const record& r) {
-  char a[160], b[160];
-  std::snprintf(a, sizeof a, "harmonic# = %3d, weight = %9.2f, ", r.harmnum, r.weight);
-  std::snprintf(b, sizeof b, "phase = %7.2f, color = %2d", r.phase, r.color);
-  return std::string(a) + b;
+  // A value read from a file may have hundreds of digits in the fixed form: the line is
+  // sized to what it holds, so no field is ever cut off.
+  auto printed = [](const char* format, auto... values) {
+    int n = std::snprintf(nullptr, 0, format, values...);
+    std::string out(n > 0 ? std::size_t(n) : 0, '\0');
+    if (n > 0) std::snprintf(out.data(), out.size() + 1, format, values...);
+    return out;
+  };
+  return printed("harmonic# = %3d, weight = %9.2f, ", r.harmnum, r.weight) +
+         printed("phase = %7.2f, color = %2d", r.phase, r.color);
 }
 
 HrmRead read_hrm(std::string_view text, int maxpoints) {

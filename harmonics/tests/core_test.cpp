@@ -103,6 +103,18 @@ TEST(HarmonicFile, LinesBothWays) {
   EXPECT_EQ(back.records[2].harmnum, 1024);
 }
 
+TEST(HarmonicFile, HugeValuesAreWrittenWhole) {
+  // A phase of 1e199 read from a file prints with some 200 digits: the line keeps its
+  // colour field and reads back.
+  HarmonicList l = {{1, 1, 1e199, 3}, {2, -1e250, 5, 4}};
+  HrmWrite w = write_hrm(l);
+  HrmRead r = read_hrm(w.text, 10);
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.records[0].color, 3);
+  EXPECT_EQ(r.records[1].color, 4);
+  EXPECT_DOUBLE_EQ(r.records[0].phase, 1e199);
+}
+
 TEST(HarmonicFile, BadLinesAndLimits) {
   std::string good = "harmonic# = 1, weight = 2, phase = 3, color = 4\r\n";
   struct Case {
