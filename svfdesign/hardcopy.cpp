@@ -5,15 +5,14 @@
 
 #include "platform/pc/basic_number.h"
 #include "svfdesign/print_lines.h"
+#include "svfdesign/requirement_lines.h"
 #include "svfilter/eng_numbers.h"
 
 namespace svfdesign {
 
 namespace {
 
-std::string Num(float x) { return pc::basic::str(x) + " "; }
 std::string Eng(float x, int digits) { return svf::EngText(x, digits, ""); }
-std::string Tolerance(const svf::DesignRecord& d) { return d.resistorMode == 0 ? " exact" : " nearest 1%"; }
 
 void Rule(PrintLines& p, int column) {
   p.tab(column);
@@ -27,7 +26,6 @@ std::string HardcopyText(const svf::DesignRecord& d) {
   PrintLines p;
   const int m = d.Slot();
   const int pairs = svf::Index(d.pairCount, 0, svf::kMaxSections);
-  const bool band = d.responseType == "Bandpass" || d.responseType == "Notch";
   bool rfNote = false;
 
   p.end();
@@ -35,39 +33,7 @@ std::string HardcopyText(const svf::DesignRecord& d) {
   p.put("    VX318 Filter Component Values    ");
   p.end();
   p.end();
-  // Specification lines.
-  std::string label;
-  if (d.responseType == "Bandpass") label = "fcenter    :";
-  else if (d.responseType == "Notch") label = "fnotch     :";
-  else if (d.filterType == "Butterworth" || d.filterType == "Bessel") label = "f-3dB      :";
-  else if (d.filterType == "InvChebyschev") label = "fstopbnd   :";
-  else label = "fcutoff    :";
-  p.put("Response: " + d.responseType);
-  p.tab(30);
-  p.put("Topology: " + d.topologyName);
-  p.tab(57);
-  p.put(label + Eng(d.fc, 4) + "Hz");
-  p.end();
-  p.put("Type    : " + d.filterType);
-  p.tab(57);
-  p.put(band ? "Bandwidth  :" + Eng(d.bandwidth, 4) + "Hz" : "Order n    :" + Num(d.order));
-  p.end();
-  if (band) {
-    p.put("Order n :" + Num(d.order));
-    p.tab(57);
-    p.put("R tolerance:" + Tolerance(d));
-    p.end();
-    if (d.filterType == "Chebyschev") {
-      p.put("Ripple  :" + Num(d.rippleDb) + " dB");
-      p.end();
-    }
-  } else {
-    if (d.filterType == "Chebyschev") p.put("Ripple  :" + Num(d.rippleDb) + " dB");
-    if (d.filterType == "InvChebyschev") p.put("Av Min  :" + Num(-d.aminDb) + " dB");
-    p.tab(57);
-    p.put("Resistors  :" + Tolerance(d));
-    p.end();
-  }
+  RequirementLines(p, d, Eng(d.fc, 4) + "Hz");
   Rule(p, 5);
   p.put(" ");
   p.end();
