@@ -306,8 +306,10 @@ std::string to_curves(const std::string& points) {
 }
 const std::string quit_curves = "{Esc}{await Display Options}{Esc}{await Page}q{await MAIN MENU}q";
 
-// The example's first record solved at slip s as the curves solve it.
+// The example's first record solved at slip s as the curves solve it, with the console
+// library in the program's own build (its degree constants are the exact ones).
 ind_mach_vals expected_at(double s) {
+  conlib::Setup setup(conlib::Build::rotavis);
   std::ifstream in(kExamples / "INDUCT.DAT", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   frecord r = read_case_file(text).records.at(0);
@@ -374,9 +376,10 @@ TEST_F(Rotavis, CurvesAgainstTheEquations) {
   ind_mach_vals e1 = expected_at(1.0), e0 = expected_at(0.0);
   const double at1[7] = {e1.cur_in.x, e1.pow_fctr, e1.pow_in.x, e1.pow_out, e1.pow_loss.x, e1.eff, e1.torq_out};
   const double at0[7] = {e0.cur_in.x, e0.pow_fctr, e0.pow_in.x, e0.pow_out, e0.pow_loss.x, e0.eff, e0.torq_out};
+  conlib::Setup setup(conlib::Build::rotavis);  // the numbers in the program's own form
   for (int k = 0; k < 7; ++k) {
     EXPECT_EQ(readout(g, 80 + 30 * k + 18), conlib::mkstr(at1[k], 14, 4)) << k;
-    EXPECT_NEAR(std::stod(readout(l, 80 + 30 * k + 18)), at0[k], 1e-4 * (1 + std::fabs(at0[k]))) << k;
+    EXPECT_EQ(readout(l, 80 + 30 * k + 18), conlib::mkstr(at0[k], 14, 4)) << k;
   }
   // The cursor: a line over the plot height at the left edge, then at the right edge.
   const uint32_t white = 0xFFFFFFFF;  // the cursor XORed over the black plot
@@ -397,11 +400,14 @@ TEST_F(Rotavis, CurvePixelsAndScales) {
   ctx.sol.field_plot_type.numpoles = 4;
   ctx.sol.field_plot_type.begin_slip = 0;
   ctx.sol.field_plot_type.end_slip = 1;
-  calc_seqvals(ctx.sol, ctx.record());
   SlipCurves c;
   c.numpts = 21;
   for (auto& v : c.values) v.assign(21, 0.0);
-  ASSERT_TRUE(calc_and_scale(ctx, c, {}));
+  {
+    conlib::Setup setup(conlib::Build::rotavis);
+    calc_seqvals(ctx.sol, ctx.record());
+    ASSERT_TRUE(calc_and_scale(ctx, c, {}));
+  }
   for (int i = 0; i < 21; ++i) {
     ind_mach_vals e = expected_at(i * 0.05);
     EXPECT_NEAR(c.values[torq_out_curve][std::size_t(i)], e.torq_out, 1e-9 * (1 + std::fabs(e.torq_out))) << i;
