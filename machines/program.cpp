@@ -15,14 +15,12 @@
 #include "conlib/popup.h"
 #include "conlib/strconv.h"
 #include "platform/pc/conio.h"
+#include "machines/animation.h"
 #include "platform/pc/gfx/graphics.h"
 
 namespace machines {
 
 namespace {
-
-// A menu failure ends the program after its message.
-struct ProgramEnd {};
 
 constexpr MenuColors kListColour{15, 14, 116, 3, 11, 4, 95, 30, 2};
 constexpr MenuColors kListMono{15, 7, 112, 7, 15, 7, 15, 112, 7};
@@ -844,6 +842,10 @@ int rotavis(pc::Machine& m, const std::vector<std::string>& args) {
   ctx.disptype = colour;
   setup.monochrome = colour == 0;
   try {
+    if (initialize_graphics(m, ctx) != 0) {
+      conlib::disp_error("Unable to initialize graphics");
+      throw ProgramEnd{};
+    }
     intro(ctx);
     for (;;) {
       print_menu(ctx);

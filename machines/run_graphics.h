@@ -11,6 +11,9 @@
 
 namespace machines {
 
+// Thrown to end the program after a message (a menu or graphics failure).
+struct ProgramEnd {};
+
 struct RunContext {
   // The loaded case file.
   std::vector<frecord> records;
@@ -23,6 +26,7 @@ struct RunContext {
   int units = 1;          // result screens: 1 polar, 0 rectangular
   int disptype = 1;       // 1 colour, 0 monochrome
   int sine_scroll = 1;
+  double aspect_ratio = 1;  // a pixel's height over its width in the graphics mode
   int curve_line = 0;     // the curve menu's current line, kept between visits
   // The remembered answers of the Display Options questions.
   char modify_volts = 'N', volt_format = '1', modify_imp = 'N', perunit_answer = 'N';

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "host/testing/session.h"
+#include "machines/tests/rotavis_fixture.h"
 #include "machines/case_file.h"
 #include "machines/curves.h"
 #include "conlib/strconv.h"
@@ -21,84 +22,7 @@
 namespace machines {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The harness's screen, with the look-ups these tests use.
-struct Snap : host::testing::Screen {
-  Snap() = default;
-  explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
-  // The text at (col, row), both from 1.
-  std::string at(int col, int row, std::size_t len) const { return text(col, row, int(len)); }
-  bool has(const std::string& t) const {
-    for (const auto& r : rows)
-      if (r.find(t) != std::string::npos) return true;
-    return false;
-  }
-  // The row holding t, or 0.
-  int row_of(const std::string& t) const {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].find(t) != std::string::npos) return int(i + 1);
-    return 0;
-  }
-  // The text after t on its row, up to `len` characters.
-  std::string after(const std::string& t, std::size_t len) const {
-    for (const auto& r : rows)
-      if (auto p = r.find(t); p != std::string::npos) return r.substr(p + t.size(), len);
-    return "";
-  }
-};
-
-const fs::path kExamples = fs::path(SUITE_SOURCE_DIR_FOR_TESTS) / "examples" / "rotavis";
-
-class Rotavis : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const auto& e : fs::directory_iterator(kExamples)) fs::copy_file(e.path(), dir_ / e.path().filename());
-  }
-  int run(const std::string& script, std::vector<std::string> args = {}) {
-    host::testing::Session s(script, pc::Config{}, pc::Clock(pc::Clock::Kind::Virtual));
-    int code = s.run_program([&](pc::Machine& m) { return rotavis(m, args); });
-    snaps.clear();
-    for (auto& [name, screen] : s.snaps) snaps[name] = Snap(std::move(screen));
-    ran_out = s.host().ran_out();
-    EXPECT_EQ(s.host().await_failed(), "");
-    beeps = s.host().beeps();
-    final_rows = s.screen().rows;
-    return code;
-  }
-  std::string file(const std::string& name) { return temp_.read(name); }
-  void write(const std::string& name, const std::string& bytes) { temp_.write(name, bytes); }
-  std::map<std::string, Snap> snaps;
-  std::vector<std::string> final_rows;
-  bool ran_out = false;
-  int beeps = 0;
-  suite::testing::TempDir temp_;
-  const fs::path dir_ = temp_.path();
-  suite::testing::ScopedCurrentFolder in_dir_{dir_};
-};
-
-// From the title to the case list of a file.
-std::string open_file(const std::string& name) { return "{await Press Any Key}x{await MAIN MENU}r{await Input Data File Name}" + name + "{Enter}"; }
-// Through the questions of a case without a machine (or a synchronous one) to the screens.
-const std::string plain_questions = "{await Modify terminal}{Enter}{await Modify machine}{Enter}{await number of poles}{Enter}{Enter}{await one line descriptor}{Enter}";
-const std::string quit = "{Esc}{await Select different}{Esc}{await Page}q{await MAIN MENU}q";
-
-frecord balanced(const std::string& d, double c = 1) {
-  frecord r;
-  r.description = d;
-  r.am = 1;
-  r.bm = 1;
-  r.cm = c;
-  r.ba = -120;
-  r.ca = 120;
-  r.z0 = {1, 1};
-  r.z1 = {1, 1};
-  r.z2 = {1, 1};
-  r.ai = 5;
-  r.delay = 10;
-  r.color = kDefaultColors;
-  return r;
-}
+using namespace machines::testing;
 
 TEST_F(Rotavis, CommandLine) {
   EXPECT_EQ(run("", {"-x"}), 0);
@@ -233,8 +157,8 @@ TEST_F(Rotavis, LineToLineVoltages) {
   write("ONE.DAT", case_file_text({balanced("Unit case")}));
   EXPECT_EQ(run(open_file("ONE.DAT") + "{await Page}{Enter}{await Display Options}{Enter}{await Modify terminal}y{await Choice}{Enter}"
                                        "{await Enter line-to-line}1{Enter}1{Enter}1{Enter}{await per-unit}y"
-                                       "{await Modify machine}{Enter}{await number of poles}{Enter}{Enter}{await one line descriptor}{Enter}"
-                                       "{await SUMMARY}{snap s}{snap s2}L{await LINE-TO-LINE}{snap l}G{snap g}" + quit),
+                                       "{await Modify machine}{Enter}{await number of poles}{Enter}{Enter}{await one line descriptor}{Enter}" +
+                                       calculations + "{await SUMMARY}{snap s}{snap s2}L{await LINE-TO-LINE}{snap l}G{snap g}" + quit_calculations),
             0);
   const Snap& s = snaps.at("s");
   EXPECT_EQ(s.after("Va = ", 28), "   1.0000,  -30.0000\xF8 V(rms)");
@@ -252,8 +176,8 @@ TEST_F(Rotavis, ResultScreensBalancedAndNema) {
   std::vector<frecord> recs = {balanced("Balanced"), balanced("Nema", 0.9)};
   write("TWO.DAT", case_file_text(recs));
   EXPECT_EQ(run(open_file("TWO.DAT") + "{await Page}{Enter}{await Display Options}{Enter}" + plain_questions +
-                "{await SUMMARY}{snap bal}{Esc}{await Display Options}{Esc}{await Page}{Down}{Enter}{await Display Options}{Enter}" +
-                plain_questions + "{await SUMMARY}{snap nema}G{snap ground}R{snap rect}V{snap v}C{snap c}I{snap i}B{snap b}O{snap o}" + quit),
+                calculations + "{await SUMMARY}{snap bal}{Esc}{await Options:}{Esc}{await Display Options}{Esc}{await Page}{Down}{Enter}{await Display Options}{Enter}" +
+                plain_questions + calculations + "{await SUMMARY}{snap nema}G{snap ground}R{snap rect}V{snap v}C{snap c}I{snap i}B{snap b}O{snap o}" + quit_calculations),
             0);
   const Snap& b = snaps.at("bal");
   for (const char* f : {"I2/I1 = ", "I0/I1 = ", "V2/V1 = ", "NEMA (l-l) = ", "NEMA (l-n) = "}) EXPECT_EQ(b.after(f, 6), "0.0000") << f;
@@ -275,7 +199,7 @@ TEST_F(Rotavis, ResultScreensBalancedAndNema) {
 
 TEST_F(Rotavis, CurrentCaseScreen) {
   EXPECT_EQ(run(open_file("CURRENT.DAT") + "{await Page}{Enter}{await Display Options}{Enter}{await number of poles}{Enter}{Enter}"
-                                           "{await one line descriptor}{Enter}{await SEQUENCE CURRENTS}{snap c}Q{await MAIN MENU}q"),
+                                           "{await one line descriptor}{Enter}" + calculations + "{await SEQUENCE CURRENTS}{snap c}Q{await MAIN MENU}q"),
             0);
   const Snap& c = snaps.at("c");
   EXPECT_EQ(c.after("I2/I1 = ", 6), "0.0000");
@@ -286,8 +210,8 @@ TEST_F(Rotavis, CurrentCaseScreen) {
 
 TEST_F(Rotavis, InductionPowerScreen) {
   EXPECT_EQ(run(open_file("INDUCT.DAT") + "{await Page}{Enter}{await Display Options}{Enter}{await Modify terminal}{Enter}{await Modify machine}{Enter}"
-                                          "{await number of poles}4{Enter}{Enter}{await PER UNIT SLIP}{Enter}{await one line descriptor}{Enter}"
-                                          "{await SUMMARY}B{snap b}O{snap o}" + quit),
+                                          "{await number of poles}4{Enter}{Enter}{await PER UNIT SLIP}{Enter}{await one line descriptor}{Enter}" +
+                                          calculations + "{await SUMMARY}B{snap b}O{snap o}" + quit_calculations),
             0);
   const Snap& b = snaps.at("b");
   EXPECT_TRUE(b.has(" BUS AND INDUCTION MACHINE COMPLEX POWER"));
@@ -462,7 +386,7 @@ TEST_F(Rotavis, SynchronousOperatingPoint) {
   // outside them rings the bell.
   EXPECT_EQ(run(open_file("SYNC.DAT") + "{await Page}{Enter}{await Display Options}3{await Modify terminal}{Enter}{await Modify machine}{Enter}"
                                         "{await number of poles}4{Enter}{Enter}{await internal voltage}{Enter}{await Between}{snap lim}"
-                                        "1e9{Enter}-20000{Enter}{await one line descriptor}{Enter}{await SUMMARY}B{snap b}" + quit),
+                                        "1e9{Enter}-20000{Enter}{await one line descriptor}{Enter}" + calculations + "{await SUMMARY}B{snap b}" + quit_calculations),
             0);
   EXPECT_EQ(beeps, 1);
   const Snap& l = snaps.at("lim");
