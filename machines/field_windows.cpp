@@ -169,12 +169,12 @@ void Animation::scroll_sine(int step, float step_px, int type, int direction) {
   pc::gfx::VideoCard& card = g.card();
   if (direction == -1) {
     while (oldcol != target) {
-      rotate_win(card, 0);
+      rotate_win(card, FORWARD);
       oldcol = oldcol == 1 ? mx : oldcol - 1;
     }
   } else {
     while (oldcol != target) {
-      rotate_win(card, 1);
+      rotate_win(card, BACKWARD);
       oldcol = oldcol % mx + 1;
     }
   }
