@@ -1,0 +1,428 @@
+// rotavis's pictures beside the field window on the headless PC: the sine window with its scrolling trace or fixed cursor, the instantaneous values window, the small phasor and MMF window and the RMS phasor diagram.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "conlib/build_config.h"
+#include "conlib/cmplx.h"
+#include "conlib/strconv.h"
+#include "machines/case_file.h"
+#include "machines/machine_equations.h"
+#include "machines/tests/rotavis_fixture.h"
+#include "platform/pc/gfx/video_card.h"
+
+namespace machines {
+namespace {
+
+using namespace machines::testing;
+using cd = std::complex<double>;
+
+// Screen origins of the windows.
+constexpr int kSineX = 127, kSineY = 250;  // sine window
+constexpr int kBoxX = 365, kBoxY = 25;     // options, values and phasor window
+constexpr int kFieldX = 19, kFieldY = 12;  // field window
+constexpr int kStrip = 336;                // plot columns of the sine window
+constexpr int kRows = 97;                  // plot rows (screen 251 to 347)
+constexpr int kMarker = 295;               // screen column of the scrolling marker
+// The EGA's 640 x 350 aspect as the graphics library reports it.
+constexpr double kAspect = 10000.0 / 7292.0;
+constexpr double kRad = 0.01745329252;
+// The case colours of kDefaultColors: sines, sine axis.
+constexpr int kSin[3] = {2, 7, 14};
+constexpr int kAxis = 4;
+
+int colour_of(uint32_t px) {
+  for (int i = 0; i < 16; ++i)
+    if (pc::gfx::ega_rgb(pc::gfx::ega_default_palette[std::size_t(i)]) == px) return i;
+  return -1;
+}
+int colour_at(const Snap& s, int x, int y) { return colour_of(s.pixels.at(x, y)); }
+
+// A number as the program writes it: mkstr, right-aligned in its width.
+std::string num(double v, int width, int decimals) {
+  std::string t = conlib::mkstr(v, width, decimals);
+  return t.size() < std::size_t(width) ? std::string(std::size_t(width) - t.size(), ' ') + t : t;
+}
+
+frecord current_case(const std::string& d, std::array<double, 6> v) {
+  frecord r = balanced(d);
+  r.power_type = 'I';
+  r.am = v[0], r.aa = v[1], r.bm = v[2], r.ba = v[3], r.cm = v[4], r.ca = v[5];
+  return r;
+}
+frecord reread(const frecord& r) { return read_case_file(case_file_text({r})).records.at(0); }
+
+// Case list to the animation's first step of the file's first record.
+std::string to_animation(const std::string& file, char kind = 'I') {
+  std::string s = open_file(file) + "{await Page}{Enter}{await Display Options}{Enter}";
+  if (kind == 'I') s += "{await number of poles}{Enter}{Enter}{await one line descriptor}{Enter}";
+  if (kind == 'V') s += plain_questions;
+  if (kind == 'L')
+    s += "{await Modify terminal}y{await Choice}{Enter}{await Enter line-to-line}1{Enter}1{Enter}1{Enter}{await per-unit}y"
+         "{await Modify machine}{Enter}{await number of poles}{Enter}{Enter}{await one line descriptor}{Enter}";
+  return s + "{await Options:}";
+}
+
+// The case solved as the animation solves it (ungrounded for a voltage case), in the
+// program's own number build.
+Solution solved(const frecord& r, int connection) {
+  conlib::Setup setup(conlib::Build::rotavis);
+  Solution sol;
+  sol.connection_type = connection;
+  calc_seqvals(sol, r);
+  return sol;
+}
+cd rect(cmplx c) { return {c.x, c.y}; }
+cd polar(double m, double deg) { return std::polar(m, deg * kRad); }
+
+// The symmetrical components of three phasors, by the textbook transform.
+std::array<cd, 3> sequences(const std::array<cd, 3>& p) {
+  const cd a = std::polar(1.0, 120 * kRad);
+  return {(p[0] + p[1] + p[2]) / 3.0, (p[0] + a * p[1] + a * a * p[2]) / 3.0, (p[0] + a * a * p[1] + a * p[2]) / 3.0};
+}
+
+// ---- the sine window's plot strip as a picture of colour numbers ----
+
+using Strip = std::vector<std::array<int, kStrip>>;  // kRows rows from screen row 251
+
+// The strip right after drawing: the axis, the fixed-cursor guide line, the samples.
+Strip sine_strip(const Phasors& values, double ai, bool scrolling) {
+  Strip s(kRows);
+  for (auto& r : s) r.fill(0);
+  const int W = kStrip, m = 49, A = 48;
+  std::array<double, 3> mag{}, ang{};
+  double big = 0;
+  {
+    conlib::Setup setup(conlib::Build::rotavis);
+    for (std::size_t i = 0; i < 3; ++i) {
+      cmplx c = values[i];
+      conlib::conv2polar(&c);
+      mag[i] = c.x;
+      ang[i] = c.y * kRad;
+      big = std::max(big, c.x);
+    }
+  }
+  for (double& v : mag) v = big > 0 ? v / big : 0;
+  for (int c = 1; c <= W; ++c) s[m - 1][c - 1] = kAxis;
+  if (!scrolling)
+    for (int r = 1; r <= kRows; ++r) s[r - 1][W / 2] = kAxis;  // column W / 2 + 1
+  const int n = int(360 / ai + 0.5);
+  const float step = float(W) / float(n);
+  const int start = scrolling ? W / 2 - 1 : 0;
+  for (int k = 0; k < n; ++k) {
+    const int x = (int(double(float(k) * step) + 0.5) + start) % W + 1;
+    const double th = k * (ai * kRad);
+    for (std::size_t p = 0; p < 3; ++p) {
+      int y = int(std::cos(th + ang[p]) * A * mag[p]);
+      s[std::size_t(m - y - 1)][std::size_t(x - 1)] = kSin[p];
+    }
+  }
+  return s;
+}
+
+// The strip turned `left` columns to the left as a ring, with a full-height XOR line in
+// colour 15 at plot column `line` (1 to 336).
+Strip shown(const Strip& base, int left, int line) {
+  Strip s = base;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kStrip; ++c) s[std::size_t(r)][std::size_t(c)] = base[std::size_t(r)][std::size_t(((c + left) % kStrip + kStrip) % kStrip)];
+  for (int r = 0; r < kRows; ++r) s[std::size_t(r)][std::size_t(line - 1)] ^= 15;
+  return s;
+}
+
+// The pixels of the strip that differ from `want`, with the first few named.
+std::string strip_faults(const Snap& snap, const Strip& want) {
+  int bad = 0;
+  std::string first;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kStrip; ++c) {
+      int got = colour_at(snap, kSineX + 1 + c, kSineY + 1 + r), w = want[std::size_t(r)][std::size_t(c)];
+      if (got == w) continue;
+      if (++bad <= 5)
+        first += " (" + std::to_string(kSineX + 1 + c) + "," + std::to_string(kSineY + 1 + r) + ") " + std::to_string(got) + " not " + std::to_string(w);
+    }
+  return bad == 0 ? "" : std::to_string(bad) + " pixels differ:" + first;
+}
+
+// The plot column of step i (from 1): the scrolling trace's column, or the cursor's.
+int step_column(int i, bool scrolling) {
+  const float step = float(kStrip) / 72.0f;  // ai 5: 72 steps a cycle
+  return (int(double(float(i - 1) * step) + 0.5) + (scrolling ? 167 : 0)) % kStrip + 1;
+}
+
+void expect_frame_and_legend(const Snap& s, const char* names[3]) {
+  // Frame and separator in the border colour, the legend in the sine window's text colour.
+  for (int y : {260, 300, 340}) {
+    EXPECT_EQ(colour_at(s, kSineX, y), 15) << y;
+    EXPECT_EQ(colour_at(s, kSineX + 397, y), 15) << y;
+    EXPECT_EQ(colour_at(s, kSineX + 337, y), 15) << y;
+  }
+  for (int x : {140, 300, 470, 520}) {
+    EXPECT_EQ(colour_at(s, x, kSineY), 15) << x;
+    EXPECT_EQ(colour_at(s, x, kSineY + 98), 15) << x;
+  }
+  EXPECT_TRUE(s.has_text("Legend", kSineX + 342, kSineY + 7, 3));
+  const int ys[3] = {29, 51, 73};  // 15 + g, then g + 8 apart, g = (98 - 39) / 4
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(s.has_text(names[k], kSineX + 371, kSineY + ys[k], 3)) << names[k];
+    for (int x = 347; x <= 366; ++x) EXPECT_EQ(colour_at(s, kSineX + x, kSineY + ys[k] + 4), kSin[k]) << names[k] << " " << x;
+  }
+}
+
+const char* kCurrentNames[3] = {"Ia", "Ib", "Ic"};
+const char* kVoltageNames[3] = {"Va", "Vb", "Vc"};
+
+TEST(WindowSteps, PixelStepAndColumns) {
+  // ai 5 over the 336 plot columns: 72 steps of 336 / 72 pixels in single precision.
+  EXPECT_EQ(int(360 / 5.0 + 0.5), 72);
+  EXPECT_EQ(float(kStrip) / 72.0f, 4.6666665f);
+  const int scrolled[] = {168, 173, 177, 182, 187, 191};
+  const int fixed[] = {1, 6, 10, 15, 20, 24};
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(step_column(i, true), scrolled[i - 1]) << i;
+    EXPECT_EQ(step_column(i, false), fixed[i - 1]) << i;
+  }
+  EXPECT_EQ(kSineX + step_column(1, true), kMarker);  // step 1 under the marker
+  EXPECT_EQ(step_column(73, true), 168);              // the cycle closes round the strip
+}
+
+struct SineCase {
+  const char* name;
+  std::array<double, 6> currents;  // Ia, angle, Ib, angle, Ic, angle
+  bool scrolling;
+};
+
+TEST_F(Rotavis, SineWindowAtTheFirstStep) {
+  // The strip as drawn, pixel for pixel, with the marker (scrolling) or the cursor on
+  // step 1; a zero phase lies on the axis, all three zero give flat traces.
+  const SineCase cases[] = {
+      {"balanced", {10, 0, 10, -120, 10, 120}, true},
+      {"unbalanced", {10, 30, 5, -90, 8, 150}, true},
+      {"phase b zero", {10, 0, 0, 0, 5, 120}, true},
+      {"all zero", {0, 0, 0, 0, 0, 0}, true},
+      {"fixed cursor", {10, 30, 5, -90, 8, 150}, false},
+  };
+  for (const SineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frecord r = reread(current_case(c.name, c.currents));
+    write("S.DAT", case_file_text({r}));
+    std::vector<std::string> args;
+    if (!c.scrolling) args.push_back("-S");
+    run(to_animation("S.DAT") + "{snap s}", args);
+    ASSERT_EQ(snaps.count("s"), 1u);
+    const Snap& s = snaps.at("s");
+    ASSERT_TRUE(s.graphics);
+    expect_frame_and_legend(s, kCurrentNames);
+    const Strip base = sine_strip(solved(r, 0).phascurs, r.ai, c.scrolling);
+    EXPECT_EQ(strip_faults(s, shown(base, 0, c.scrolling ? 168 : 1)), "");
+    if (!c.scrolling) {
+      // The cursor runs over the frame too: white XOR white.
+      EXPECT_EQ(colour_at(s, kSineX + 1, kSineY), 0);
+      EXPECT_EQ(colour_at(s, kSineX + 1, kSineY + 98), 0);
+      EXPECT_EQ(colour_at(s, kSineX + 169, 260), kAxis);  // the guide line at W / 2 + 1
+    } else {
+      EXPECT_EQ(colour_at(s, kMarker, kSineY), 15);  // the marker stops short of the frame
+    }
+  }
+}
+
+TEST_F(Rotavis, SineTraceFollowsSingleSteps) {
+  // Space, then Right, Right, Left: the trace turns left by the steps' columns and back,
+  // the current step's samples standing under the marker; without scrolling the cursor
+  // moves instead.
+  const frecord r = reread(current_case("steps", {10, 30, 5, -90, 8, 150}));
+  write("S.DAT", case_file_text({r}));
+  const Phasors values = solved(r, 0).phascurs;
+  const std::string script = to_animation("S.DAT") + "{Space}{await Instantaneous Field Values}{snap 1}{Right}{wait 1}{snap 2}"
+                                                     "{Right}{wait 1}{snap 3}{Left}{wait 1}{snap back}";
+  const std::pair<const char*, int> at[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"back", 2}};
+  for (bool scrolling : {true, false}) {
+    SCOPED_TRACE(scrolling ? "scrolling" : "fixed cursor");
+    run(script, scrolling ? std::vector<std::string>{} : std::vector<std::string>{"-S"});
+    const Strip base = sine_strip(values, r.ai, scrolling);
+    for (auto [name, step] : at) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(snaps.count(name), 1u);
+      const Snap& s = snaps.at(name);
+      const int col = step_column(step, scrolling);
+      if (scrolling) {
+        EXPECT_EQ(strip_faults(s, shown(base, col - 168, 168)), "");
+        // Phase a's sample of this step, under the marker.
+        double a = std::atan2(values[0].y, values[0].x);
+        int y = int(std::cos((step - 1) * 5 * kRad + a) * 48);
+        EXPECT_EQ(colour_at(s, kMarker, kSineY + 49 - y), kSin[0] ^ 15) << y;
+      } else {
+        EXPECT_EQ(strip_faults(s, shown(base, 0, col)), "");
+        EXPECT_EQ(colour_at(s, kSineX + col, kSineY), 0);
+      }
+    }
+  }
+}
+
+struct ValuesCase {
+  const char* name;
+  std::array<double, 6> currents;
+  int rights;  // single steps on from the first
+};
+
+TEST_F(Rotavis, InstantaneousFieldValues) {
+  // The values window of single-step state against cos(theta + angle) x magnitude x sqrt 2
+  // and the field of the three windings, at the window's own positions.
+  const ValuesCase cases[] = {
+      {"balanced at 10 degrees", {10, 0, 10, -120, 10, 120}, 2},
+      {"unbalanced at 5 degrees", {10, 30, 5, -90, 8, 150}, 1},
+      {"unbalanced at 0", {10, 30, 5, -90, 8, 150}, 0},
+  };
+  for (const ValuesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("S.DAT", case_file_text({current_case(c.name, c.currents)}));
+    std::string script = to_animation("S.DAT") + "{Space}{await Instantaneous Field Values}";
+    for (int i = 0; i < c.rights; ++i) script += "{Right}{wait 1}";
+    run(script + "{snap v}");
+    const Snap& v = snaps.at("v");
+    const int X = kBoxX, Y = kBoxY, g = 13;  // c = 129, g = (207 - 112) / 7
+    EXPECT_TRUE(v.has_text("Instantaneous Field Values", X + 25, Y + g, 15));
+    const double theta = c.rights * 5 * kRad;
+    conlib::Setup setup(conlib::Build::rotavis);
+    std::array<double, 3> inst{};
+    for (int p = 0; p < 3; ++p) {
+      const double mag = c.currents[std::size_t(2 * p)], ang = c.currents[std::size_t(2 * p + 1)] * kRad;
+      inst[std::size_t(p)] = std::cos(theta + ang) * mag * std::sqrt(2.0);
+      double deg = (ang + theta) / kRad;
+      if (deg < 0) deg += 360;
+      const int y = 2 * g + 8 + p * (g + 24);
+      const char letter = char('a' + p);
+      EXPECT_TRUE(v.has_text(std::string("Phase ") + letter, X + 97, Y + y, 15)) << letter;
+      EXPECT_TRUE(v.has_text(" Inst. Value: " + num(inst[std::size_t(p)], 9, 4) + " Amps", X + 17, Y + y + 8, 15))
+          << v.text_at(X + 17, Y + y + 8);
+      EXPECT_TRUE(v.has_text(std::string("\xE8 from ") + letter + " Max: " + num(deg, 8, 3) + "\xF8", X + 17, Y + y + 16, 15))
+          << v.text_at(X + 17, Y + y + 16);
+    }
+    // The winding field: the three axes 120 degrees apart, in peak amperes.
+    const double fx = inst[0] - 0.5 * (inst[1] + inst[2]), fy = std::sqrt(3.0) / 2 * (inst[1] - inst[2]);
+    double phase = std::atan2(fy, fx) / kRad;
+    if (phase < 0) phase += 360;
+    const int y = 2 * g + 8 + 3 * (g + 24);
+    EXPECT_TRUE(v.has_text("Total Field", X + 89, Y + y, 14));
+    EXPECT_TRUE(v.has_text("   Magnitude: " + num(std::hypot(fx, fy), 13, 4), X + 9, Y + y + 8, 14)) << v.text_at(X + 9, Y + y + 8);
+    EXPECT_TRUE(v.has_text("       Phase: " + num(phase, 13, 4) + "\xF8", X + 9, Y + y + 16, 14)) << v.text_at(X + 9, Y + y + 16);
+    EXPECT_TRUE(v.has_text("Single Step:  \x1A Forw  \x1B Back", X + 17, Y + y + g + 24, 3));
+    EXPECT_TRUE(v.has_text("Press any key to resume . .", X + 21, Y + y + g + 32, 3));
+  }
+  // Balanced: the field is 1.5 times the peak phase current along theta.
+  EXPECT_EQ(num(1.5 * 10 * std::sqrt(2.0), 13, 4), num(21.2132, 13, 4));
+}
+
+// ---- the small phasor window ----
+
+// Where an arrow from (x, y) ends.
+std::pair<int, int> tip(double angle, int length, int x, int y) {
+  double len = length;
+  if (len < 0) {
+    angle += 3.141592654;
+    len = -len;
+  }
+  return {x + int(kAspect * len * std::cos(angle)), y + int(-len * std::sin(angle))};
+}
+
+// The colour an arrow's tip shows when drawn in XOR over the window's axes.
+int xor_over_axes(int colour, std::pair<int, int> t, int cx, int cy, int top, int bottom, int half) {
+  bool on_axis = (t.first == cx && t.second >= top && t.second <= bottom) || (t.second == cy && t.first >= cx - half && t.first <= cx + half);
+  return on_axis ? colour ^ kAxis : colour;
+}
+
+std::string value_line(const std::string& label, double m, double deg, int units, char unit) {
+  cmplx c{m, deg};
+  if (units == 0) conlib::conv2rect(&c);
+  std::string first, second;
+  conlib::cmplx_mkstr(c, &first, &second, 7, 2, units);
+  char buf[100];
+  if (units == 0) std::snprintf(buf, sizeof buf, "%8s = %7s +j %7s%c", label.c_str(), first.c_str(), second.c_str(), unit);
+  else std::snprintf(buf, sizeof buf, "%8s = %7s%c %7s\xF8", label.c_str(), first.c_str(), unit, second.c_str());
+  return buf;
+}
+
+TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
+  // X and M: the window's titles, the three arrows at the instant, their values in single
+  // step (vectors positive with the angle turned, MMFs signed along 0, 120 and 240
+  // degrees), and the arrows moved on by a step.
+  const std::array<double, 6> cur = {10, 30, 5, -90, 8, 150};
+  const frecord r = reread(current_case("phasors", cur));
+  write("S.DAT", case_file_text({r}));
+  // The scale and the direction sign from the case's own sequences.
+  std::array<cd, 3> ph{};
+  for (int p = 0; p < 3; ++p) ph[std::size_t(p)] = polar(cur[std::size_t(2 * p)], cur[std::size_t(2 * p + 1)]);
+  const auto seq = sequences(ph);
+  double cscale = 0;
+  for (int p = 0; p < 3; ++p) cscale = std::max({cscale, std::abs(ph[std::size_t(p)]), std::abs(seq[std::size_t(p)])});
+  const bool positive = std::abs(seq[1]) >= std::abs(seq[2]);
+  ASSERT_TRUE(positive);
+
+  const int vx = 129, vy = 103, R = 103, cx = kBoxX + vx, cy = kBoxY + vy + 10;
+  const int half = int(kAspect * (R - 15));
+  for (char key : {'X', 'M'}) {
+    const bool mmfs = key == 'M';
+    SCOPED_TRACE(std::string(1, key));
+    const std::string title = mmfs ? "Inst. Field Values MMFS" : "Inst. Phase Vectors";
+    run(to_animation("S.DAT") + key + "{await " + title + "}{snap w}{Space}{await Forw}{snap s}{Right}{wait 1}{snap r}");
+    // The window opens at step 2 (5 degrees); Space holds it there; Right moves to 10.
+    const std::pair<const char*, double> at[] = {{"w", 5}, {"s", 5}, {"r", 10}};
+    for (auto [name, deg] : at) {
+      SCOPED_TRACE(name);
+      const Snap& s = snaps.at(name);
+      if (mmfs) {
+        EXPECT_TRUE(s.has_text("Inst. Field Values MMFS", kBoxX + vx - 92, kBoxY + 4, 14));
+        if (std::string(name) == "w") EXPECT_TRUE(s.has_text("Balanced Wound Stator", kBoxX + vx - 86, kBoxY + 14, 14));
+      } else {
+        EXPECT_TRUE(s.has_text("Inst. Phase Vectors", kBoxX + vx - 76, kBoxY + 4, 14));
+        if (std::string(name) == "w") EXPECT_TRUE(s.has_text("Currents", kBoxX + vx - 32, kBoxY + 14, 14));
+      }
+      // The single-step key line takes the place of the window's own.
+      EXPECT_EQ(s.has_text("Space-single step  Other-quit", kBoxX + vx - 116, kBoxY + 207 - 10, 3), std::string(name) == "w");
+      // The pairs: value at the instant, angle of the phasor (b and c exchanged for a
+      // positive-sequence case) or of the winding.
+      std::array<double, 3> value{}, angle{};
+      for (int p = 0; p < 3; ++p) {
+        value[std::size_t(p)] = cur[std::size_t(2 * p)] / cscale * std::cos(deg * kRad + cur[std::size_t(2 * p + 1)] * kRad);
+        angle[std::size_t(p)] = mmfs ? p * 2.0943951 : cur[std::size_t(2 * p + 1)] * kRad;
+      }
+      if (!mmfs && positive) std::swap(angle[1], angle[2]);
+      for (int p = 0; p < 3; ++p) {
+        auto t = tip(angle[std::size_t(p)], int(value[std::size_t(p)] * (R - 25)), cx, cy);
+        EXPECT_EQ(colour_at(s, t.first, t.second), xor_over_axes(kSin[p], t, cx, cy, kBoxY + vy - R + 25, kBoxY + vy + R - 5, half))
+            << "phase " << p << " tip " << t.first << "," << t.second;
+      }
+      if (std::string(name) == "w") continue;
+      // The single-step lines.
+      EXPECT_TRUE(s.has_text(std::string("\x1A Forw  \x1B Back  ") + key + "-continue", kBoxX + vx - 104, kBoxY + 197, 3));
+      conlib::Setup setup(conlib::Build::rotavis);
+      const char* labels[3][2] = {{"Phase Ia", " MMF \xE8" "a "}, {"Phase Ib", " MMF \xE8" "b "}, {"Phase Ic", " MMF \xE8" "c "}};
+      for (int p = 0; p < 3; ++p) {
+        double m = cscale * value[std::size_t(p)], a = angle[std::size_t(p)] * 57.29577951;
+        if (!mmfs && m < 0) {
+          m = -m;
+          a += 180;
+          if (a > 360) a -= 360;
+        }
+        EXPECT_TRUE(s.has_text(value_line(labels[p][mmfs ? 1 : 0], m, a, 1, 'A'), kBoxX + vx - 120, kBoxY + 16 + 8 * p, kSin[p]))
+            << s.text_at(kBoxX + vx - 120, kBoxY + 16 + 8 * p);
+      }
+    }
+    // The figures that make the cases worth having: at 5 degrees phase b (5 A at -90)
+    // is positive and c (8 A at 150) negative.
+    conlib::Setup setup(conlib::Build::rotavis);
+    if (!mmfs) {
+      EXPECT_TRUE(snaps.at("s").shows(value_line("Phase Ic", 8 * std::fabs(std::cos(155 * kRad)), -90 + 180, 1, 'A')));
+    } else {
+      EXPECT_TRUE(snaps.at("s").shows(value_line(" MMF \xE8" "c ", 8 * std::cos(155 * kRad), 240, 1, 'A')));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace machines
