@@ -162,8 +162,10 @@ void expect_frame_and_legend(const Snap& s, const char* names[3]) {
     EXPECT_EQ(colour_at(s, kSineX + 397, y), 15) << y;
     EXPECT_EQ(colour_at(s, kSineX + 337, y), 15) << y;
   }
+  // The top edge is shared with the field window's bottom one (the phasor diagram frames
+  // that in its own colour): only its part beyond the field window.
   for (int x : {140, 300, 470, 520}) {
-    EXPECT_EQ(colour_at(s, x, kSineY), 15) << x;
+    if (x > 359) EXPECT_EQ(colour_at(s, x, kSineY), 15) << x;
     EXPECT_EQ(colour_at(s, x, kSineY + 98), 15) << x;
   }
   EXPECT_TRUE(s.has_text("Legend", kSineX + 342, kSineY + 7, 3));
@@ -421,6 +423,179 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
     } else {
       EXPECT_TRUE(snaps.at("s").shows(value_line(" MMF \xE8" "c ", 8 * std::cos(155 * kRad), 240, 1, 'A')));
     }
+  }
+}
+
+// ---- the RMS phasor diagram ----
+
+const char* kSeqCur[3] = {"Zero Ia0", " Pos Ia1", " Neg Ia2"};
+const char* kSeqVolt[3] = {"Zero Va0", " Pos Va1", " Neg Va2"};
+const char* kPhaseCur[3] = {"Phase Ia", "Phase Ib", "Phase Ic"};
+const char* kPhaseVolt[3] = {"Phase Va", "Phase Vb", "Phase Vc"};
+
+// The three value lines of a set (rectangular phasors) at (x, y), 8 apart, in the sine colours.
+void expect_lines(const Snap& s, const char* const labels[3], const Phasors& values, int x, int y, int units, char unit) {
+  conlib::Setup setup(conlib::Build::rotavis);
+  for (int p = 0; p < 3; ++p) {
+    cmplx c = values[std::size_t(p)];
+    if (std::fabs(c.x) <= 1e-30 && std::fabs(c.y) <= 1e-30) c = {0, 0};
+    else conlib::conv2polar(&c);
+    EXPECT_TRUE(s.has_text(value_line(labels[p], c.x, c.y, units, unit), x, y + 8 * p, kSin[p]))
+        << labels[p] << ": " << s.text_at(x, y + 8 * p) << " | " << value_line(labels[p], c.x, c.y, units, unit);
+  }
+}
+
+// The arrows of a set drawn from (cx, cy) with unit 78 over the set's scale: each tip in
+// its sine colour.
+void expect_tips(const Snap& s, const Phasors& values, double scale, int cx, int cy) {
+  conlib::Setup setup(conlib::Build::rotavis);
+  for (int p = 0; p < 3; ++p) {
+    cmplx c = values[std::size_t(p)];
+    conlib::conv2polar(&c);  // the angle in degrees as the program keeps it
+    const int len = int(c.x / scale * 78);
+    if (len == 0) continue;
+    auto t = tip(c.y * kRad, len, cx, cy);
+    EXPECT_EQ(colour_at(s, t.first, t.second), kSin[p]) << "arrow " << p << " at " << t.first << "," << t.second;
+  }
+}
+
+double scale_of(const Phasors& a, const Phasors& b) {
+  double m = 0;
+  for (const Phasors* set : {&a, &b})
+    for (const cmplx& c : *set) m = std::max(m, std::hypot(c.x, c.y));
+  return m;
+}
+
+struct DiagramCase {
+  const char* name;
+  char kind;  // 'I' currents typed, 'V' voltages, 'L' line-to-line magnitudes
+};
+
+TEST_F(Rotavis, PhasorDiagram) {
+  // P, then R, P: the sequence set in the options window and the phase set in the field
+  // window, their values polar, rectangular, polar again; the key lines by the case;
+  // V and I switch the set and the sine window's kind; G toggles the grounding of a
+  // voltage case and leaves a line-to-line case as it was; ESC leaves, and the animation
+  // screen is drawn again.
+  const frecord cur = reread(current_case("currents", {10, 30, 5, -90, 8, 150}));
+  const frecord volt = reread(balanced("voltages", 0.9));
+  const DiagramCase cases[] = {{"current case", 'I'}, {"voltage case", 'V'}, {"line-to-line case", 'L'}};
+  const int ox = kBoxX + 129, oy = kBoxY + 103 + 10;  // the options window's arrow origin
+  const int fx = kFieldX + 170, fy = kFieldY + 119 + 12;
+  for (const DiagramCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const frecord& r = c.kind == 'I' ? cur : volt;
+    write("S.DAT", case_file_text({r}));
+    std::string script = to_animation("S.DAT", c.kind) + "P{await Phase Vectors (RMS)}{snap p}R{snap r}P{snap p2}";
+    if (c.kind == 'V')
+      script += "V{await I - Current Phasors}{snap v}I{await V - Voltage Phasors}{snap i}G{await  (Grounded Wye) }{snap g}"
+                "G{await (Ungrounded Wye)}{snap g2}";
+    if (c.kind == 'L') script += "G{snap g}V{await I - Current Phasors}{snap v}";
+    run(script + "{Esc}{await Sta. Fld.}{snap out}");
+    ASSERT_EQ(snaps.count("out"), 1u);
+
+    // The solution the diagram shows: the typed connection of a current case, else ungrounded.
+    Solution sol;
+    if (c.kind == 'L') {
+      // Per-unit line-to-line magnitudes 1, 1, 1 as the questions turn them: phase
+      // voltages 1 at -30, -150, 90.
+      frecord l = r;
+      l.perunit = 1;
+      {
+        conlib::Setup setup(conlib::Build::rotavis);
+        ASSERT_TRUE(line_to_line(sol, l, 1, 1, 1));
+      }
+      l.l2lmags = 1;
+      EXPECT_NEAR(l.aa, -30, 1e-6);
+      EXPECT_NEAR(l.ca, 90, 1e-6);
+      sol = solved(l, 1);
+    } else {
+      sol = solved(r, c.kind == 'I' ? 0 : 1);
+    }
+    double cscale = scale_of(sol.phascurs, sol.seqcurs);
+    if (c.kind == 'V') cscale = std::max(cscale, scale_of(solved(r, 0).phascurs, solved(r, 0).seqcurs));
+    const double vscale = scale_of(sol.phasvolts, sol.seqvolts);
+    if (c.kind == 'I') {
+      // The library's sequences against the textbook transform.
+      std::array<cd, 3> ph{};
+      for (int p = 0; p < 3; ++p) ph[std::size_t(p)] = rect(sol.phascurs[std::size_t(p)]);
+      const auto seq = sequences(ph);
+      for (int p = 0; p < 3; ++p) EXPECT_NEAR(std::abs(seq[std::size_t(p)] - rect(sol.seqcurs[std::size_t(p)])), 0, 1e-9);
+    }
+
+    const std::string connection = c.kind == 'I' ? " (Grounded Wye) " : "(Ungrounded Wye)";
+    for (const char* name : {"p", "r", "p2"}) {
+      SCOPED_TRACE(name);
+      const Snap& s = snaps.at(name);
+      const int units = std::string(name) == "r" ? 0 : 1;
+      EXPECT_TRUE(s.has_text("Sequence Vectors (RMS)", kBoxX + 41, kBoxY + 10, 14));
+      EXPECT_TRUE(s.has_text("Phase Vectors (RMS)", kFieldX + 94, kFieldY + 10, 14));
+      EXPECT_TRUE(s.has_text(connection, kBoxX + 65, kBoxY + 197, 3));
+      expect_lines(s, kSeqCur, sol.seqcurs, kBoxX + 9, kBoxY + 28, units, 'A');
+      expect_lines(s, kPhaseCur, sol.phascurs, kFieldX + 50, kFieldY + 28, units, 'A');
+      expect_tips(s, sol.seqcurs, cscale, ox, oy);
+      expect_tips(s, sol.phascurs, cscale, fx, fy);
+      if (c.kind == 'I') {
+        EXPECT_TRUE(s.has_text("R - Rect.   P - Polar    Other - Exit", kFieldX + 22, kFieldY + 227, 3));
+      } else {
+        EXPECT_TRUE(s.has_text("V - Voltage Phasors   Other - Exit", kFieldX + 34, kFieldY + 227, 3));
+        EXPECT_EQ(s.has_text("G - Gnd Toggle   R - Rect.   P - Polar", kFieldX + 22, kFieldY + 219, 3), c.kind == 'V');
+        EXPECT_EQ(s.has_text("R - Rectangular   P - Polar", kFieldX + 62, kFieldY + 219, 3), c.kind == 'L');
+      }
+    }
+    if (c.kind != 'I') {
+      // V: the voltage set, and the sine window redrawn with the voltages.
+      const Snap& v = snaps.at("v");
+      expect_lines(v, kSeqVolt, sol.seqvolts, kBoxX + 9, kBoxY + 28, 1, 'V');
+      expect_lines(v, kPhaseVolt, sol.phasvolts, kFieldX + 50, kFieldY + 28, 1, 'V');
+      expect_tips(v, sol.phasvolts, vscale, fx, fy);
+      EXPECT_TRUE(v.has_text("I - Current Phasors   Other - Exit", kFieldX + 34, kFieldY + 227, 3));
+      expect_frame_and_legend(v, kVoltageNames);
+      EXPECT_EQ(strip_faults(v, shown(sine_strip(sol.phasvolts, r.ai, true), 0, 168)), "");
+    }
+    if (c.kind == 'V') {
+      // I: back to the currents in both.
+      const Snap& i = snaps.at("i");
+      expect_lines(i, kPhaseCur, sol.phascurs, kFieldX + 50, kFieldY + 28, 1, 'A');
+      expect_frame_and_legend(i, kCurrentNames);
+      EXPECT_EQ(strip_faults(i, shown(sine_strip(sol.phascurs, r.ai, true), 0, 168)), "");
+      // G: grounded, with its zero-sequence current; G again: ungrounded.
+      const Solution grounded = solved(r, 0);
+      ASSERT_GT(std::hypot(grounded.seqcurs[0].x, grounded.seqcurs[0].y), 0.01);
+      const Snap& g = snaps.at("g");
+      EXPECT_TRUE(g.has_text(" (Grounded Wye) ", kBoxX + 65, kBoxY + 197, 3));
+      expect_lines(g, kSeqCur, grounded.seqcurs, kBoxX + 9, kBoxY + 28, 1, 'A');
+      expect_lines(g, kPhaseCur, grounded.phascurs, kFieldX + 50, kFieldY + 28, 1, 'A');
+      expect_frame_and_legend(g, kCurrentNames);
+      const Snap& g2 = snaps.at("g2");
+      EXPECT_TRUE(g2.has_text("(Ungrounded Wye)", kBoxX + 65, kBoxY + 197, 3));
+      expect_lines(g2, kSeqCur, sol.seqcurs, kBoxX + 9, kBoxY + 28, 1, 'A');
+    }
+    if (c.kind == 'L') {
+      // G changes nothing on line-to-line magnitudes.
+      const Snap& g = snaps.at("g");
+      ASSERT_EQ(g.texts.size(), snaps.at("p2").texts.size());
+      for (std::size_t k = 0; k < g.texts.size(); ++k) EXPECT_EQ(g.texts[k].text, snaps.at("p2").texts[k].text);
+      EXPECT_TRUE(g.pixels.pixels == snaps.at("p2").pixels.pixels);
+    }
+    // Leaving: the animation screen again.
+    const Snap& out = snaps.at("out");
+    EXPECT_FALSE(out.shows("Phase Vectors (RMS)"));
+    EXPECT_FALSE(out.shows("Sequence Vectors (RMS)"));
+    EXPECT_TRUE(out.shows("Options:"));
+  }
+}
+
+TEST_F(Rotavis, PhasorDiagramOfACurrentCaseLeavesOnVAndG) {
+  // V and G mean nothing for typed currents: they leave like any other key.
+  write("S.DAT", case_file_text({current_case("currents", {10, 30, 5, -90, 8, 150})}));
+  run(to_animation("S.DAT") + "P{await Phase Vectors (RMS)}V{await Sta. Fld.}{snap v}P{await Phase Vectors (RMS)}G{await Sta. Fld.}{snap g}");
+  for (const char* name : {"v", "g"}) {
+    SCOPED_TRACE(name);
+    const Snap& s = snaps.at(name);
+    EXPECT_FALSE(s.shows("Phase Vectors (RMS)"));
+    EXPECT_TRUE(s.shows("Options:"));
+    expect_frame_and_legend(s, kCurrentNames);
   }
 }
 
