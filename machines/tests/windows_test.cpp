@@ -533,6 +533,11 @@ TEST_F(Rotavis, PhasorDiagram) {
       EXPECT_TRUE(s.has_text(connection, kBoxX + 65, kBoxY + 197, 3));
       expect_lines(s, kSeqCur, sol.seqcurs, kBoxX + 9, kBoxY + 28, units, 'A');
       expect_lines(s, kPhaseCur, sol.phascurs, kFieldX + 50, kFieldY + 28, units, 'A');
+      // The axes in the sine axis colour: the sequence window's, the phase window's
+      // (2 pixels lower, as its arrows).
+      for (auto [x, y] : {std::pair{ox, kBoxY + 30}, {ox, kBoxY + 190}, {ox - 119, oy}, {ox + 119, oy}, {fx, kFieldY + 50},
+                          {fx, kFieldY + 210}, {fx - 119, fy}, {fx + 119, fy}})
+        EXPECT_EQ(colour_at(s, x, y), kAxis) << x << "," << y;
       expect_tips(s, sol.seqcurs, cscale, ox, oy);
       expect_tips(s, sol.phascurs, cscale, fx, fy);
       if (c.kind == 'I') {
@@ -597,6 +602,28 @@ TEST_F(Rotavis, PhasorDiagramOfACurrentCaseLeavesOnVAndG) {
     EXPECT_TRUE(s.shows("Options:"));
     expect_frame_and_legend(s, kCurrentNames);
   }
+}
+
+TEST_F(Rotavis, ZeroCurrentCaseWindows) {
+  // No current at all: the scales are zero, and every window shows zeros and its axes.
+  write("S.DAT", case_file_text({current_case("nothing", {0, 0, 0, 0, 0, 0})}));
+  run(to_animation("S.DAT") + "{Space}{await Instantaneous Field Values}{snap v}zX{await Inst. Phase Vectors}{Space}{await Forw}{snap x}"
+                              "zP{await Phase Vectors (RMS)}{snap p}");
+  ASSERT_EQ(snaps.count("p"), 1u);
+  conlib::Setup setup(conlib::Build::rotavis);
+  const Snap& v = snaps.at("v");
+  for (int p = 0; p < 3; ++p) EXPECT_TRUE(v.has_text(" Inst. Value: " + num(0, 9, 4) + " Amps", kBoxX + 17, kBoxY + 42 + 37 * p, 15)) << p;
+  EXPECT_TRUE(v.has_text("   Magnitude: " + num(0, 13, 4), kBoxX + 9, kBoxY + 153, 14));
+  EXPECT_TRUE(v.has_text("       Phase: " + num(0, 13, 4) + "\xF8", kBoxX + 9, kBoxY + 161, 14));
+  const Snap& x = snaps.at("x");
+  for (int p = 0; p < 3; ++p) EXPECT_TRUE(x.has_text(value_line(kPhaseCur[p], 0, 0, 1, 'A'), kBoxX + 9, kBoxY + 16 + 8 * p, kSin[p])) << p;
+  const Snap& d = snaps.at("p");
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_TRUE(d.has_text(value_line(kSeqCur[p], 0, 0, 1, 'A'), kBoxX + 9, kBoxY + 28 + 8 * p, kSin[p])) << p;
+    EXPECT_TRUE(d.has_text(value_line(kPhaseCur[p], 0, 0, 1, 'A'), kFieldX + 50, kFieldY + 28 + 8 * p, kSin[p])) << p;
+  }
+  EXPECT_EQ(colour_at(d, kFieldX + 170 + 60, kFieldY + 131), kAxis);
+  EXPECT_EQ(colour_at(d, kBoxX + 129 + 60, kBoxY + 113), kAxis);
 }
 
 }  // namespace
