@@ -266,6 +266,23 @@ TEST_F(Rotavis, SineTraceFollowsSingleSteps) {
   }
 }
 
+TEST_F(Rotavis, SineWindowRunningAndRestart) {
+  // Ten steps running on, then R: the trace or the cursor back at step 1, the saved
+  // picture of the sine window put back when it scrolls.
+  const frecord r = reread(current_case("restart", {10, 30, 5, -90, 8, 150}));
+  write("S.DAT", case_file_text({r}));
+  const Phasors values = solved(r, 0).phascurs;
+  for (bool scrolling : {true, false}) {
+    SCOPED_TRACE(scrolling ? "scrolling" : "fixed cursor");
+    run(to_animation("S.DAT") + "{wait 10}{snap run}R{snap restart}", scrolling ? std::vector<std::string>{} : std::vector<std::string>{"-S"});
+    ASSERT_EQ(snaps.count("restart"), 1u);
+    const Strip base = sine_strip(values, r.ai, scrolling);
+    const int col = step_column(11, scrolling);
+    EXPECT_EQ(strip_faults(snaps.at("run"), scrolling ? shown(base, col - 168, 168) : shown(base, 0, col)), "");
+    EXPECT_EQ(strip_faults(snaps.at("restart"), shown(base, 0, scrolling ? 168 : 1)), "");
+  }
+}
+
 struct ValuesCase {
   const char* name;
   std::array<double, 6> currents;
