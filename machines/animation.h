@@ -81,6 +81,7 @@ class Animation {
   int sine_kind = 0;     // 0 currents, 1 voltages
   int vectmode = 0;
   InstantSet old_phasnums{};
+  bool phasnums_shown = false;  // old_phasnums stands in the phasor window
   std::array<int, 3> colors{};
 
   // The sine window's cursor or scrolling state.

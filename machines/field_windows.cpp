@@ -263,7 +263,11 @@ void Animation::show_phasors(int kind, int* mode, int dsign, int type, double at
     text(vx - 116, wh - 10, t.field_plot.text_color, "Space-single step  Other-quit");
   }
   g.set_write_mode(pc::gfx::xor_put);
-  if (!fresh && type != 1 && type != 4 && type != 8) display_curvectors(old_phasnums, colors, vx, vy + 10, R - 25);
+  // Only a set still on the screen is drawn again to take it off: after a cycle end
+  // took it off, drawing it again would leave it behind.
+  if (fresh || type == 4) phasnums_shown = false;
+  if (!fresh && type != 1 && type != 4 && type != 8 && phasnums_shown) display_curvectors(old_phasnums, colors, vx, vy + 10, R - 25);
+  phasnums_shown = false;
   *mode = mmfs ? 2 : 1;
   if (type != 6) {
     const Phasors& src = kind == 1 && !mmfs ? scaled_phasvolts : scaled_phascurs;
@@ -273,6 +277,7 @@ void Animation::show_phasors(int kind, int* mode, int dsign, int type, double at
     }
     if (!mmfs && dsign == 1) std::swap(old_phasnums[1].angle, old_phasnums[2].angle);
     display_curvectors(old_phasnums, colors, vx, vy + 10, R - 25);
+    phasnums_shown = true;
   }
   g.set_write_mode(pc::gfx::copy_put);
   viewport(t.field_plot);

@@ -443,6 +443,27 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
   }
 }
 
+TEST_F(Rotavis, PhasorWindowAcrossACycleEnd) {
+  // The arrows come off at the end of a cycle: at the same step of the next cycle the
+  // phasor window is as it was, with no arrow of the cycle's last step left behind, and
+  // the sine window too.  (The field window keeps its arc's dots of the cycle.)
+  write("S.DAT", case_file_text({current_case("cycles", {10, 30, 5, -90, 8, 150})}));
+  for (char key : {'X', 'M'}) {
+    SCOPED_TRACE(std::string(1, key));
+    run(to_animation("S.DAT") + key + "{wait 12}{snap first}{wait 72}{snap second}");
+    ASSERT_EQ(snaps.count("second"), 1u);
+    const Snap &a = snaps.at("first"), &b = snaps.at("second");
+    auto differ = [&](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += a.pixels.at(x, y) != b.pixels.at(x, y);
+      return n;
+    };
+    EXPECT_EQ(differ(kBoxX, kBoxY, kBoxX + 259, kBoxY + 207), 0);
+    EXPECT_EQ(differ(kSineX, kSineY, kSineX + 397, kSineY + 98), 0);
+  }
+}
+
 // ---- the RMS phasor diagram ----
 
 const char* kSeqCur[3] = {"Zero Ia0", " Pos Ia1", " Neg Ia2"};
