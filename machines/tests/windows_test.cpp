@@ -366,49 +366,63 @@ std::string value_line(const std::string& label, double m, double deg, int units
   return buf;
 }
 
+struct PhasorWindowCase {
+  const char* name;
+  char kind;                  // 'I' currents typed, 'V' voltages typed and shown in the sines
+  std::array<double, 6> set;  // the set the window shows: magnitude, degrees for a, b, c
+  char key;                   // X vectors, M MMFs
+};
+
 TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
   // X and M: the window's titles, the three arrows at the instant, their values in single
   // step (vectors positive with the angle turned, MMFs signed along 0, 120 and 240
-  // degrees), and the arrows moved on by a step.
-  const std::array<double, 6> cur = {10, 30, 5, -90, 8, 150};
-  const frecord r = reread(current_case("phasors", cur));
-  write("S.DAT", case_file_text({r}));
-  // The scale and the direction sign from the case's own sequences.
-  std::array<cd, 3> ph{};
-  for (int p = 0; p < 3; ++p) ph[std::size_t(p)] = polar(cur[std::size_t(2 * p)], cur[std::size_t(2 * p + 1)]);
-  const auto seq = sequences(ph);
-  double cscale = 0;
-  for (int p = 0; p < 3; ++p) cscale = std::max({cscale, std::abs(ph[std::size_t(p)]), std::abs(seq[std::size_t(p)])});
-  const bool positive = std::abs(seq[1]) >= std::abs(seq[2]);
-  ASSERT_TRUE(positive);
-
+  // degrees), and the arrows moved on by a step; with voltage sines, X shows voltages.
+  const std::array<double, 6> cur = {10, 30, 5, -90, 8, 150}, volt = {1, 0, 1, -120, 0.9, 120};
+  const PhasorWindowCase cases[] = {
+      {"current vectors", 'I', cur, 'X'}, {"current MMFs", 'I', cur, 'M'}, {"voltage vectors", 'V', volt, 'X'}};
   const int vx = 129, vy = 103, R = 103, cx = kBoxX + vx, cy = kBoxY + vy + 10;
   const int half = int(kAspect * (R - 15));
-  for (char key : {'X', 'M'}) {
-    const bool mmfs = key == 'M';
-    SCOPED_TRACE(std::string(1, key));
+  for (const PhasorWindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool mmfs = c.key == 'M', volts = c.kind == 'V';
+    frecord r = c.kind == 'I' ? current_case(c.name, c.set) : balanced(c.name, 0.9);
+    write("S.DAT", case_file_text({r}));
+    // The scale from the set's own sequences; the direction sign from the currents'.
+    std::array<cd, 3> ph{};
+    for (int p = 0; p < 3; ++p) ph[std::size_t(p)] = polar(c.set[std::size_t(2 * p)], c.set[std::size_t(2 * p + 1)]);
+    const auto seq = sequences(ph);
+    double scale = 0;
+    for (int p = 0; p < 3; ++p) scale = std::max({scale, std::abs(ph[std::size_t(p)]), std::abs(seq[std::size_t(p)])});
+    const Solution sol = solved(reread(r), volts ? 1 : 0);
+    const bool positive = std::hypot(sol.seqcurs[1].x, sol.seqcurs[1].y) >= std::hypot(sol.seqcurs[2].x, sol.seqcurs[2].y);
+    ASSERT_TRUE(positive);
+
     const std::string title = mmfs ? "Inst. Field Values MMFS" : "Inst. Phase Vectors";
-    run(to_animation("S.DAT") + key + "{await " + title + "}{snap w}{Space}{await Forw}{snap s}{Right}{wait 1}{snap r}");
+    std::string script = to_animation("S.DAT", c.kind);
+    if (volts) script += "V{await Sta. Fld.}";  // the voltage sines, and the animation from its start
+    run(script + c.key + "{await " + title + "}{snap w}{Space}{await Forw}{snap s}{Right}{wait 1}{snap r}");
+    ASSERT_EQ(snaps.count("r"), 1u);
     // The window opens at step 2 (5 degrees); Space holds it there; Right moves to 10.
     const std::pair<const char*, double> at[] = {{"w", 5}, {"s", 5}, {"r", 10}};
     for (auto [name, deg] : at) {
       SCOPED_TRACE(name);
       const Snap& s = snaps.at(name);
+      const bool single = std::string(name) != "w";
       if (mmfs) {
         EXPECT_TRUE(s.has_text("Inst. Field Values MMFS", kBoxX + vx - 92, kBoxY + 4, 14));
-        if (std::string(name) == "w") EXPECT_TRUE(s.has_text("Balanced Wound Stator", kBoxX + vx - 86, kBoxY + 14, 14));
+        if (!single) EXPECT_TRUE(s.has_text("Balanced Wound Stator", kBoxX + vx - 86, kBoxY + 14, 14));
       } else {
         EXPECT_TRUE(s.has_text("Inst. Phase Vectors", kBoxX + vx - 76, kBoxY + 4, 14));
-        if (std::string(name) == "w") EXPECT_TRUE(s.has_text("Currents", kBoxX + vx - 32, kBoxY + 14, 14));
+        if (!single) EXPECT_TRUE(s.has_text(volts ? "Voltages" : "Currents", kBoxX + vx - 32, kBoxY + 14, 14));
       }
       // The single-step key line takes the place of the window's own.
-      EXPECT_EQ(s.has_text("Space-single step  Other-quit", kBoxX + vx - 116, kBoxY + 207 - 10, 3), std::string(name) == "w");
+      EXPECT_EQ(s.has_text("Space-single step  Other-quit", kBoxX + vx - 116, kBoxY + 207 - 10, 3), !single);
       // The pairs: value at the instant, angle of the phasor (b and c exchanged for a
       // positive-sequence case) or of the winding.
       std::array<double, 3> value{}, angle{};
       for (int p = 0; p < 3; ++p) {
-        value[std::size_t(p)] = cur[std::size_t(2 * p)] / cscale * std::cos(deg * kRad + cur[std::size_t(2 * p + 1)] * kRad);
-        angle[std::size_t(p)] = mmfs ? p * 2.0943951 : cur[std::size_t(2 * p + 1)] * kRad;
+        value[std::size_t(p)] = c.set[std::size_t(2 * p)] / scale * std::cos(deg * kRad + c.set[std::size_t(2 * p + 1)] * kRad);
+        angle[std::size_t(p)] = mmfs ? p * 2.0943951 : c.set[std::size_t(2 * p + 1)] * kRad;
       }
       if (!mmfs && positive) std::swap(angle[1], angle[2]);
       for (int p = 0; p < 3; ++p) {
@@ -416,31 +430,30 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
         EXPECT_EQ(colour_at(s, t.first, t.second), xor_over_axes(kSin[p], t, cx, cy, kBoxY + vy - R + 25, kBoxY + vy + R - 5, half))
             << "phase " << p << " tip " << t.first << "," << t.second;
       }
-      if (std::string(name) == "w") continue;
+      if (!single) continue;
+      // Plain figures: at 5 degrees phase c of the current case (8 A at 150) is negative,
+      // shown turned round as a vector (at b's angle, -90) and signed as an MMF.
+      if (c.kind == 'I' && std::string(name) == "s")
+        EXPECT_TRUE(s.shows(mmfs ? " MMF \xE8" "c  =   -7.25A  240.00\xF8" : "Phase Ic =    7.25A   90.00\xF8"));
       // The single-step lines.
-      EXPECT_TRUE(s.has_text(std::string("\x1A Forw  \x1B Back  ") + key + "-continue", kBoxX + vx - 104, kBoxY + 197, 3));
+      EXPECT_TRUE(s.has_text(std::string("\x1A Forw  \x1B Back  ") + c.key + "-continue", kBoxX + vx - 104, kBoxY + 197, 3));
       conlib::Setup setup(conlib::Build::rotavis);
-      const char* labels[3][2] = {{"Phase Ia", " MMF \xE8" "a "}, {"Phase Ib", " MMF \xE8" "b "}, {"Phase Ic", " MMF \xE8" "c "}};
+      const char* labels[3] = {"Phase Ia", "Phase Ib", "Phase Ic"};
+      if (volts) labels[0] = "Phase Va", labels[1] = "Phase Vb", labels[2] = "Phase Vc";
+      if (mmfs) labels[0] = " MMF \xE8" "a ", labels[1] = " MMF \xE8" "b ", labels[2] = " MMF \xE8" "c ";
       for (int p = 0; p < 3; ++p) {
-        double m = cscale * value[std::size_t(p)], a = angle[std::size_t(p)] * 57.29577951;
+        double m = scale * value[std::size_t(p)], a = angle[std::size_t(p)] * 57.29577951;
         if (!mmfs && m < 0) {
           m = -m;
           a += 180;
           if (a > 360) a -= 360;
         }
-        EXPECT_TRUE(s.has_text(value_line(labels[p][mmfs ? 1 : 0], m, a, 1, 'A'), kBoxX + vx - 120, kBoxY + 16 + 8 * p, kSin[p]))
+        EXPECT_TRUE(s.has_text(value_line(labels[p], m, a, 1, volts ? 'V' : 'A'), kBoxX + vx - 120, kBoxY + 16 + 8 * p, kSin[p]))
             << s.text_at(kBoxX + vx - 120, kBoxY + 16 + 8 * p);
       }
     }
-    // The figures that make the cases worth having: at 5 degrees phase b (5 A at -90)
-    // is positive and c (8 A at 150) negative.
-    conlib::Setup setup(conlib::Build::rotavis);
-    if (!mmfs) {
-      EXPECT_TRUE(snaps.at("s").shows(value_line("Phase Ic", 8 * std::fabs(std::cos(155 * kRad)), -90 + 180, 1, 'A')));
-    } else {
-      EXPECT_TRUE(snaps.at("s").shows(value_line(" MMF \xE8" "c ", 8 * std::cos(155 * kRad), 240, 1, 'A')));
-    }
   }
+
 }
 
 TEST_F(Rotavis, PhasorWindowAcrossACycleEnd) {
