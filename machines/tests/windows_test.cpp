@@ -165,7 +165,7 @@ void expect_frame_and_legend(const Snap& s, const char* names[3]) {
   // The top edge is shared with the field window's bottom one (the phasor diagram frames
   // that in its own colour): only its part beyond the field window.
   for (int x : {140, 300, 470, 520}) {
-    if (x > 359) EXPECT_EQ(colour_at(s, x, kSineY), 15) << x;
+    if (x > 359) { EXPECT_EQ(colour_at(s, x, kSineY), 15) << x; }
     EXPECT_EQ(colour_at(s, x, kSineY + 98), 15) << x;
   }
   EXPECT_TRUE(s.has_text("Legend", kSineX + 342, kSineY + 7, 3));
@@ -410,10 +410,10 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
       const bool single = std::string(name) != "w";
       if (mmfs) {
         EXPECT_TRUE(s.has_text("Inst. Field Values MMFS", kBoxX + vx - 92, kBoxY + 4, 14));
-        if (!single) EXPECT_TRUE(s.has_text("Balanced Wound Stator", kBoxX + vx - 86, kBoxY + 14, 14));
+        if (!single) { EXPECT_TRUE(s.has_text("Balanced Wound Stator", kBoxX + vx - 86, kBoxY + 14, 14)); }
       } else {
         EXPECT_TRUE(s.has_text("Inst. Phase Vectors", kBoxX + vx - 76, kBoxY + 4, 14));
-        if (!single) EXPECT_TRUE(s.has_text(volts ? "Voltages" : "Currents", kBoxX + vx - 32, kBoxY + 14, 14));
+        if (!single) { EXPECT_TRUE(s.has_text(volts ? "Voltages" : "Currents", kBoxX + vx - 32, kBoxY + 14, 14)); }
       }
       // The single-step key line takes the place of the window's own.
       EXPECT_EQ(s.has_text("Space-single step  Other-quit", kBoxX + vx - 116, kBoxY + 207 - 10, 3), !single);
@@ -433,8 +433,9 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
       if (!single) continue;
       // Plain figures: at 5 degrees phase c of the current case (8 A at 150) is negative,
       // shown turned round as a vector (at b's angle, -90) and signed as an MMF.
-      if (c.kind == 'I' && std::string(name) == "s")
+      if (c.kind == 'I' && std::string(name) == "s") {
         EXPECT_TRUE(s.shows(mmfs ? " MMF \xE8" "c  =   -7.25A  240.00\xF8" : "Phase Ic =    7.25A   90.00\xF8"));
+      }
       // The single-step lines.
       EXPECT_TRUE(s.has_text(std::string("\x1A Forw  \x1B Back  ") + c.key + "-continue", kBoxX + vx - 104, kBoxY + 197, 3));
       conlib::Setup setup(conlib::Build::rotavis);
