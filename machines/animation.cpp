@@ -229,7 +229,9 @@ void Animation::setup_plot(int mode) {
   };
   auto torque = [&] {
     line("Torque Angle");
-    line(conlib::mkstr(pt.torque_angle, 8, 3) + kDegree);
+    char b[40];
+    std::snprintf(b, sizeof b, "%8s%c", conlib::mkstr(pt.torque_angle, 8, 3).c_str(), kDegree);
+    line(b);
   };
   if (r.machine_type == 'S' || mode == 2) {
     line("Synchronous Machine");
@@ -238,7 +240,8 @@ void Animation::setup_plot(int mode) {
   } else if (r.machine_type == 'I' || mode == 3) {
     line("Induction Machine");
     line("   Slip");
-    line(conlib::mkstr(pt.slip, 8, 5) + " pu");
+    std::snprintf(buf, sizeof buf, "%8s pu", conlib::mkstr(pt.slip, 8, 5).c_str());
+    line(buf);
     line(pt.slip >= 0 ? "(Motor)" : "(Generator)");
     if (mode == 4) torque();
   }
@@ -565,7 +568,7 @@ int Animation::graph_data() {
           if (phasor_mode != 0) show_phasors(sine_kind, &phasor_mode, d, type, theta);
           type = 0;
           k = 1;
-          if (pc::kbhit() || key_state == 5) {
+          if (key_state == 5 || pc::kbhit()) {
             k = keypressed();
             if (k == -1) i = ((i + n - 3) % n) + 1;
           }
