@@ -62,20 +62,24 @@ GraphicsTables default_tables(bool colour) {
   return t;
 }
 
+int open_ega(pc::gfx::Graphics& g) {
+  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
+  g.init_graph(driver, mode);
+  return g.graph_result();
+}
+
 int initialize_graphics(pc::Machine& m, RunContext& ctx) {
   pc::gfx::Graphics& g = m.graphics();
   if (g.register_driver(pc::gfx::ega) < 0) {
     pc::stdout_printf("Error registering graphics driver: EGAVGA\n");
     throw ProgramEnd{};
   }
-  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-  g.init_graph(driver, mode);
-  int err = g.graph_result();
+  int err = open_ega(g);
   if (err != pc::gfx::gr::ok) {
     pc::stdout_printf(err == pc::gfx::gr::not_detected ? "\nInvalid graphics hardware . . .\n"
                                                         : "\nUnknown graphics error . . .\n");
     pc::stdout_printf("This program requires either:\n");
-    pc::stdout_printf("    EGA - 16 color 640x350");
+    pc::stdout_printf("    EGA - 16 color 640x350\n");  // one adapter a line
     pc::stdout_printf("    VGA - 16 color 640x350 (EGA mode)\n\n");
     return -1;
   }
@@ -373,9 +377,7 @@ int Animation::keypressed() {
       phasor_mode = 0;
       g.close_graph();
       int k = cal_unbal(m, ctx);
-      int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-      g.init_graph(driver, mode);
-      int err = g.graph_result();
+      int err = open_ega(g);
       if (err != pc::gfx::gr::ok) {
         g.close_graph();
         pc::clrscr();
@@ -615,9 +617,7 @@ int Animation::graph_data() {
 
 int graph_it(pc::Machine& m, RunContext& ctx) {
   pc::gfx::Graphics& g = m.graphics();
-  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-  g.init_graph(driver, mode);
-  int err = g.graph_result();
+  int err = open_ega(g);
   if (err != pc::gfx::gr::ok) {
     pc::stdout_printf("Graphics error: %s\n", pc::gfx::graph_error_msg(err).c_str());
     g.close_graph();
