@@ -62,20 +62,24 @@ GraphicsTables default_tables(bool colour) {
   return t;
 }
 
+int open_ega(pc::gfx::Graphics& g) {
+  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
+  g.init_graph(driver, mode);
+  return g.graph_result();
+}
+
 int initialize_graphics(pc::Machine& m, RunContext& ctx) {
   pc::gfx::Graphics& g = m.graphics();
   if (g.register_driver(pc::gfx::ega) < 0) {
     pc::stdout_printf("Error registering graphics driver: EGAVGA\n");
     throw ProgramEnd{};
   }
-  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-  g.init_graph(driver, mode);
-  int err = g.graph_result();
+  int err = open_ega(g);
   if (err != pc::gfx::gr::ok) {
     pc::stdout_printf(err == pc::gfx::gr::not_detected ? "\nInvalid graphics hardware . . .\n"
                                                         : "\nUnknown graphics error . . .\n");
     pc::stdout_printf("This program requires either:\n");
-    pc::stdout_printf("    EGA - 16 color 640x350");
+    pc::stdout_printf("    EGA - 16 color 640x350\n");  // one adapter a line
     pc::stdout_printf("    VGA - 16 color 640x350 (EGA mode)\n\n");
     return -1;
   }
@@ -229,7 +233,9 @@ void Animation::setup_plot(int mode) {
   };
   auto torque = [&] {
     line("Torque Angle");
-    line(conlib::mkstr(pt.torque_angle, 8, 3) + kDegree);
+    char b[40];
+    std::snprintf(b, sizeof b, "%8s%c", conlib::mkstr(pt.torque_angle, 8, 3).c_str(), kDegree);
+    line(b);
   };
   if (r.machine_type == 'S' || mode == 2) {
     line("Synchronous Machine");
@@ -238,7 +244,8 @@ void Animation::setup_plot(int mode) {
   } else if (r.machine_type == 'I' || mode == 3) {
     line("Induction Machine");
     line("   Slip");
-    line(conlib::mkstr(pt.slip, 8, 5) + " pu");
+    std::snprintf(buf, sizeof buf, "%8s pu", conlib::mkstr(pt.slip, 8, 5).c_str());
+    line(buf);
     line(pt.slip >= 0 ? "(Motor)" : "(Generator)");
     if (mode == 4) torque();
   }
@@ -370,9 +377,7 @@ int Animation::keypressed() {
       phasor_mode = 0;
       g.close_graph();
       int k = cal_unbal(m, ctx);
-      int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-      g.init_graph(driver, mode);
-      int err = g.graph_result();
+      int err = open_ega(g);
       if (err != pc::gfx::gr::ok) {
         g.close_graph();
         pc::clrscr();
@@ -565,7 +570,7 @@ int Animation::graph_data() {
           if (phasor_mode != 0) show_phasors(sine_kind, &phasor_mode, d, type, theta);
           type = 0;
           k = 1;
-          if (pc::kbhit() || key_state == 5) {
+          if (key_state == 5 || pc::kbhit()) {
             k = keypressed();
             if (k == -1) i = ((i + n - 3) % n) + 1;
           }
@@ -612,9 +617,7 @@ int Animation::graph_data() {
 
 int graph_it(pc::Machine& m, RunContext& ctx) {
   pc::gfx::Graphics& g = m.graphics();
-  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-  g.init_graph(driver, mode);
-  int err = g.graph_result();
+  int err = open_ega(g);
   if (err != pc::gfx::gr::ok) {
     pc::stdout_printf("Graphics error: %s\n", pc::gfx::graph_error_msg(err).c_str());
     g.close_graph();

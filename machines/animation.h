@@ -36,6 +36,10 @@ struct GraphicsTables {
 };
 GraphicsTables default_tables(bool colour);
 
+// Enters the program's one graphics mode, EGA 640 x 350 in 16 colours: the library's
+// result (gr::ok, or the error that kept the screen in text).
+int open_ega(pc::gfx::Graphics& g);
+
 // Enters and leaves EGA 640 x 350 once at start-up: 0, or -1 after the messages on
 // standard output.  Takes the aspect ratio into ctx.
 int initialize_graphics(pc::Machine& m, RunContext& ctx);

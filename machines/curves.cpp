@@ -9,6 +9,7 @@
 #include "conlib/menu.h"
 #include "conlib/popup.h"
 #include "conlib/strconv.h"
+#include "machines/animation.h"
 #include "machines/program.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/gfx/graphics.h"
@@ -258,9 +259,7 @@ struct Graph {
 
 void plot_curves(pc::Machine& m, RunContext& ctx, const SlipCurves& c, int flags) {
   pc::gfx::Graphics& g = m.graphics();
-  int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-  g.init_graph(driver, mode);
-  if (g.graph_result() != pc::gfx::gr::ok) {
+  if (open_ega(g) != pc::gfx::gr::ok) {
     conlib::disp_error("Unable to initialize graphics");
     return;
   }

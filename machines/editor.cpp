@@ -9,6 +9,7 @@
 #include "conlib/menu.h"
 #include "conlib/popup.h"
 #include "conlib/strconv.h"
+#include "machines/animation.h"
 #include "machines/program.h"
 #include "platform/pc/conio.h"
 #include "platform/pc/gfx/graphics.h"
@@ -629,9 +630,7 @@ class Editor {
 
   void do_colors(frecord& r) {
     pc::gfx::Graphics& g = m_.graphics();
-    int driver = pc::gfx::ega, mode = pc::gfx::ega_hi;
-    g.init_graph(driver, mode);
-    if (g.graph_result() != pc::gfx::gr::ok) {
+    if (open_ega(g) != pc::gfx::gr::ok) {
       conlib::disp_error("Unable to initialize graphics");
       return;
     }

@@ -51,8 +51,8 @@ class Rotavis : public ::testing::Test {
   void SetUp() override {
     for (const auto& e : fs::directory_iterator(kExamples)) fs::copy_file(e.path(), dir_ / e.path().filename());
   }
-  int run(const std::string& script, std::vector<std::string> args = {}) {
-    host::testing::Session s(script, pc::Config{}, pc::Clock(pc::Clock::Kind::Virtual));
+  int run(const std::string& script, std::vector<std::string> args = {}, pc::Config config = {}) {
+    host::testing::Session s(script, config, pc::Clock(pc::Clock::Kind::Virtual));
     int code = s.run_program([&](pc::Machine& m) { return rotavis(m, args); });
     snaps.clear();
     for (auto& [name, screen] : s.snaps) snaps[name] = Snap(std::move(screen));
