@@ -26,8 +26,6 @@ constexpr EdColors kEdMono{0, 15, 15, 7, 15, 7, 112, 112};
 constexpr int kModColour[11] = {0, 4, 116, 3, 48, 30, 7, 11, 95, 31, 15};
 constexpr int kModMono[11] = {0, 7, 112, 7, 112, 112, 7, 15, 112, 112, 15};
 
-struct LeaveProgram {};
-
 // The form window's cells are given from (1, 1) at screen column 5, row 4.
 void wput(int x, int y, int attr, const std::string& t) { put_at(4 + x, 3 + y, attr, t); }
 
@@ -80,10 +78,7 @@ class Editor {
       mi.info_bar_text = &info;
       mi.exit_keys = "cCeEaAdDrR\r\033";
       int r = conlib::do_menu(&mi);
-      if (r < 0) {
-        conlib::disp_error("Error with do_menu - EDITMENU.C");
-        throw LeaveProgram{};
-      }
+      if (r < 0) menu_failure("Error with do_menu - EDITMENU.C");
       int key = std::tolower(r & 0xFF), sel = (r >> 8) & 0xFF;
       if (key == 'c') sel = 1;
       else if (key == 'e') sel = 2;
@@ -615,10 +610,7 @@ class Editor {
     mi.ib_attr = 0;
     mi.exit_keys = reason == 4 ? "sSaA\r" : "sSaArR\r";
     int r = conlib::do_menu(&mi);
-    if (r < 0) {
-      conlib::disp_error("Error with do_menu - MODPARAM.C");
-      throw LeaveProgram{};
-    }
+    if (r < 0) menu_failure("Error with do_menu - MODPARAM.C");
     int key = std::tolower(r & 0xFF), sel = (r >> 8) & 0xFF;
     if (key == 's') sel = 1;
     else if (key == 'a') sel = 2;
@@ -711,14 +703,9 @@ class Editor {
 
 }  // namespace
 
-bool editmenu(pc::Machine& m, RunContext& ctx) {
+void editmenu(pc::Machine& m, RunContext& ctx) {
   Editor e(m, ctx);
-  try {
-    e.run();
-  } catch (const LeaveProgram&) {
-    return false;
-  }
-  return true;
+  e.run();
 }
 
 }  // namespace machines

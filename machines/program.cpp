@@ -37,11 +37,6 @@ constexpr char kDegree = char(248);
 
 int swap_nibbles(int a) { return ((a & 0x0F) << 4) | ((a >> 4) & 0x0F); }
 
-void menu_failure(const char* text) {
-  conlib::disp_error(text);
-  throw ProgramEnd{};
-}
-
 void double_box(int left, int top, int right, int bottom, int attr) {
   conlib::box_info b{186, 186, 205, 205, 187, 188, 201, 200, int16_t(left), int16_t(top), int16_t(right), int16_t(bottom),
                      int16_t(attr)};
@@ -231,6 +226,11 @@ void clrtobottom(int row, int attr) {
     pc::gotoxy(2, r);
     pc::cputs(std::string(78, ' '));
   }
+}
+
+void menu_failure(const char* text) {
+  conlib::disp_error(text);
+  throw ProgramEnd{};
 }
 
 const MenuColors& defmenu_colors(const RunContext& ctx) { return ctx.disptype == 1 ? kListColour : kListMono; }
@@ -881,9 +881,7 @@ int rotavis(pc::Machine& m, const std::vector<std::string>& args) {
       }
       if (sel == 1) conlib::instructions();
       else if (sel == 2) select_case(m, ctx);
-      else if (sel == 3) {
-        if (!editmenu(m, ctx)) break;
-      }
+      else if (sel == 3) editmenu(m, ctx);
       else if (sel == 4) modconf(ctx);
       else break;
     }

@@ -33,7 +33,10 @@ int read_key();
 void put_at(int col, int row, int attr, const std::string& text);
 void centre(int row, int attr, const std::string& text);
 
-// The case editor's menu; false when a menu failure ends the program.
-bool editmenu(pc::Machine& m, RunContext& ctx);
+// A menu that cannot be shown: its message, then the program ends (ProgramEnd).
+[[noreturn]] void menu_failure(const char* text);
+
+// The case editor's menu.
+void editmenu(pc::Machine& m, RunContext& ctx);
 
 }  // namespace machines
