@@ -100,7 +100,9 @@ void cal_sc_mmf(const Phasors& p, double* x, double* y, double theta) {
 
 int steps_per_cycle(double ai) {
   if (!(ai > 0)) return 1;
-  return std::max(1, int(360 / ai + 0.5));
+  // The editor's smallest increment, 0.01 degrees, gives 36000 steps; a file may hold a
+  // smaller one, which must not make the count overflow or the sine plot run for ever.
+  return int(std::clamp(360 / ai + 0.5, 1.0, 36000.0));
 }
 
 Animation::Animation(pc::Machine& machine, RunContext& c)

@@ -53,7 +53,7 @@ using InstantSet = std::array<Instant, 3>;
 // The field of a balanced wound stator for three polar phasors (magnitude, radians).
 void cal_sc_mmf(const Phasors& p, double* x, double* y, double theta);
 
-// Steps per cycle for an angle increment in degrees.
+// Steps per cycle for an angle increment in degrees (1 to 36000).
 int steps_per_cycle(double ai);
 
 class Animation {

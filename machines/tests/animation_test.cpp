@@ -132,7 +132,9 @@ TEST(FieldOfTheStator, StepsPerCycle) {
   struct Case {
     double ai;
     int n;
-  } cases[] = {{5, 72}, {7, 51}, {1, 360}, {45, 8}, {0.5, 720}, {400, 1}};
+  } cases[] = {{5, 72}, {7, 51}, {1, 360}, {45, 8}, {0.5, 720}, {400, 1}, {0.01, 36000},
+               // out of the editor's range, as a file may hold them
+               {1e-300, 36000}, {0, 1}, {-5, 1}, {NAN, 1}};
   for (const Case& c : cases) EXPECT_EQ(steps_per_cycle(c.ai), c.n) << c.ai;
 }
 
