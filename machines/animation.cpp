@@ -1,6 +1,7 @@
 #include "machines/animation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -15,8 +16,6 @@ namespace machines {
 
 namespace {
 
-constexpr double kPi = 3.141592654;
-constexpr double kRadPerDeg = 0.01745329252;
 constexpr int kEsc = 27, kEnter = 13, kBksp = 8, kSpace = 32;
 constexpr int kScanLeft = 75, kScanRight = 77;
 constexpr char kDegree = char(248);
@@ -30,15 +29,10 @@ constexpr plotdata kField{12, 19, 250, 359, 4, 10, 7, 9, 11, 14, 6, 5, 3, 15, 72
 constexpr plotdata kValues{25, 365, 232, 624, 3, 10, 15, 0, 0, 0, 0, 0, 14, 1, 0};
 constexpr plotdata kInstr{25, 365, 232, 624, 14, 10, 15, 0, 0, 0, 0, 0, 15, 2, 0};
 
-cmplx polar_of(cmplx c) {
-  conlib::conv2polar(&c);
-  return c;
-}
-
 // A polar phasor (magnitude, degrees) over `scale`, its angle in radians.
-cmplx scaled(cmplx rect, double scale) {
-  cmplx p = polar_of(rect);
-  if (std::fabs(rect.x) <= 1e-30 && std::fabs(rect.y) <= 1e-30) p = {0, 0};
+cmplx scaled(cmplx c, double scale) {
+  cmplx p = polar(c);
+  if (std::fabs(c.x) <= 1e-30 && std::fabs(c.y) <= 1e-30) p = {0, 0};
   return {scale > 0 ? p.x / scale : 0, p.y * kRadPerDeg};
 }
 
@@ -47,8 +41,6 @@ double largest(const Phasors& a, const Phasors& b, double so_far) {
   for (const cmplx& c : b) so_far = std::max(so_far, std::hypot(c.x, c.y));
   return so_far;
 }
-
-int upper(int k) { return k >= 'a' && k <= 'z' ? k - 32 : k; }
 
 }  // namespace
 
@@ -370,7 +362,7 @@ int Animation::keypressed() {
     if (values_window) disp_instr();
     key = k;
   }
-  key = upper(key);
+  key = std::toupper(key);
   const frecord& r = ctx.record();
   switch (key) {
     case kEsc: key_state = 3; break;

@@ -2,6 +2,7 @@
 // trace, the instantaneous values window, the small phasor window and the RMS phasor
 // diagram with its value lines.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,8 +16,6 @@ namespace machines {
 
 namespace {
 
-constexpr double kRadPerDeg = 0.01745329252;
-constexpr double kDegPerRad = 57.29577951;
 constexpr int kEsc = 27;
 constexpr char kDegree = char(248);
 constexpr char kPhase = char(232);
@@ -28,8 +27,6 @@ const char* const kSeqVoltLabels[3] = {"Zero Va0", " Pos Va1", " Neg Va2"};
 // The MMF labels with the phase sign in their sixth place.
 const char* const kMmfLabels[3] = {" MMF \xE8" "a ", " MMF \xE8" "b ", " MMF \xE8" "c "};
 const char* const kConnection[2] = {" (Grounded Wye) ", "(Ungrounded Wye)"};
-
-int upper(int k) { return k >= 'a' && k <= 'z' ? k - 32 : k; }
 
 // The sample column of step k (from 0) in a strip of `width` columns starting at `start`.
 int sample_column(int k, float step_px, int start, int width) {
@@ -70,8 +67,7 @@ float Animation::plot_sines(int* key_state_out, int kind) {
   std::array<double, 3> mag{}, ang{};
   double biggest = 0;
   for (std::size_t i = 0; i < 3; ++i) {
-    cmplx c = set[i];
-    conlib::conv2polar(&c);
+    const cmplx c = polar(set[i]);
     mag[i] = c.x;
     ang[i] = c.y * kRadPerDeg;
     biggest = std::max(biggest, c.x);
@@ -109,7 +105,7 @@ float Animation::plot_sines(int* key_state_out, int kind) {
         pc::getch();
         continue;
       }
-      key = upper(key);
+      key = std::toupper(key);
       if (key == 'Q' || key == kEsc) {
         *key_state_out = key == 'Q' ? 2 : 3;
         whole_screen();
@@ -385,7 +381,7 @@ void Animation::plot_phasors(int* kind, int* key_state_out, int* redraw_out) {
     disp_keychoices(fw, fh, *kind);
     whole_screen();
 
-    int key = upper(pc::getch());
+    int key = std::toupper(pc::getch());
     if (key == 0) {
       pc::getch();
       break;

@@ -8,20 +8,9 @@ namespace machines {
 namespace {
 
 constexpr double kSqrt3 = 1.732050808;
-constexpr double kPi = 3.141592654;
-constexpr double kDegPerRad = 57.29577951;
-constexpr double kRadPerDeg = 0.01745329252;
 constexpr double kThird = 0.3333333333333;
 const cmplx one{1, 0};
 
-cmplx polar(cmplx c) {
-  conlib::conv2polar(&c);
-  return c;
-}
-cmplx rect(cmplx c) {
-  conlib::conv2rect(&c);
-  return c;
-}
 cmplx add(cmplx a, cmplx b) {
   cmplx r;
   conlib::cmplx_add(a, b, &r);
@@ -57,6 +46,15 @@ Phasors apply(const std::array<cmplx, 9>& table, const Phasors& v) {
 }
 
 }  // namespace
+
+cmplx polar(cmplx c) {
+  conlib::conv2polar(&c);
+  return c;
+}
+cmplx rect(cmplx c) {
+  conlib::conv2rect(&c);
+  return c;
+}
 
 const std::array<cmplx, 9> a_polar = {cmplx{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 240}, {1, 120}, {1, 0}, {1, 120}, {1, 240}};
 const std::array<cmplx, 9> ainv_polar = {cmplx{kThird, 0}, {kThird, 0},   {kThird, 0},   {kThird, 0},  {kThird, 120},

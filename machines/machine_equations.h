@@ -14,6 +14,15 @@ namespace machines {
 
 using Phasors = std::array<cmplx, 3>;
 
+// The program's angle constants, to its ten figures.
+inline constexpr double kPi = 3.141592654;
+inline constexpr double kDegPerRad = 57.29577951;
+inline constexpr double kRadPerDeg = 0.01745329252;
+
+// A phasor in polar form (magnitude, degrees) and back, by the console library's rules.
+cmplx polar(cmplx c);
+cmplx rect(cmplx c);
+
 // The transform matrices as the program keeps them: polar tables, magnitude one third
 // written as 0.3333333333333.
 extern const std::array<cmplx, 9> a_polar;

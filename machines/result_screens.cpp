@@ -25,10 +25,6 @@ constexpr char kPhi = char(232);
 constexpr char kDot = char(250);
 
 double mag(cmplx c) { return std::hypot(c.x, c.y); }
-cmplx polar_of(cmplx c) {
-  conlib::conv2polar(&c);
-  return c;
-}
 cmplx mul(cmplx a, cmplx b) { return {a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x}; }
 cmplx conj(cmplx a) { return {a.x, -a.y}; }
 cmplx add(cmplx a, cmplx b) { return {a.x + b.x, a.y + b.y}; }
@@ -53,7 +49,7 @@ struct Screen {
   }
   // One complex value in the display form: "%9s%s%9s%c".
   std::string cx(cmplx v, int width = 9) {
-    if (ctx.units == 1) v = polar_of(v);
+    if (ctx.units == 1) v = polar(v);
     std::string a = fit_number(v.x, width, 4);
     bool zero = ctx.units == 1 && std::atof(a.c_str()) == 0;
     std::string b = fit_number(zero ? 0.0 : v.y, width, 4);
