@@ -18,26 +18,8 @@ namespace {
 using namespace machines::testing;
 
 constexpr double kPi = 3.141592654;
-// The library's aspect for EGA 640 x 350: y aspect 10000 over x aspect 7292.
-constexpr double kAspect = 10000.0 / 7292;
-// The EGA's default palette, as the host shows it.
-constexpr uint32_t kEga[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
-                               0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
-                               0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 // The field window's centre on the screen and its radius.
 constexpr int kCx = 19 + 170, kCy = 12 + 119, kR = 119;
-
-struct Pt {
-  int x, y;
-};
-// Where an arrow from (x, y) ends, as the program draws it.
-Pt tip(int x, int y, double angle, double length) {
-  if (length < 0) {
-    angle += kPi;
-    length = -length;
-  }
-  return {x + int(kAspect * length * std::cos(angle)), y + int(-length * std::sin(angle))};
-}
 
 // The number that follows `label` in a text drawn (the last one drawn that starts so).
 double drawn_number(const Snap& s, const std::string& label) {
@@ -155,15 +137,15 @@ TEST_F(Animation, BalancedFieldTurnsAtConstantSpeed) {
     EXPECT_NEAR(drawn_number(s, "   Magnitude: "), 0.75 * 10 * 2 * 1.414213562, 1e-4) << i;
     EXPECT_NEAR(window_number(s, "Instantaneous Field Values", " Inst. Value: "), 10 * 1.414213562 * std::cos(th * kPi / 180), 1e-4) << i;
     if (std::fmod(th, 90) != 0) {
-      Pt t = tip(kCx, kCy, th * kPi / 180, kR * 0.75);
+      Pt t = arrow_tip(kCx, kCy, th * kPi / 180, kR * 0.75);
       // The vector colour over the black window; back at 10 degrees it lies over the dot
       // that step left (arc colour 7), and XOR shows both.
-      EXPECT_EQ(s.pixels.at(t.x, t.y), kEga[i == 4 ? 10 ^ 7 : 10]) << i;
+      EXPECT_EQ(s.colour(t.x, t.y), i == 4 ? 10 ^ 7 : 10) << i;
     }
   }
   // Each old tip keeps a dot of the arc colour: the shape of the field.
-  Pt old = tip(kCx, kCy, (base + 5) * kPi / 180, kR * 0.75);
-  EXPECT_EQ(snaps.at("s2").pixels.at(old.x, old.y), kEga[7]);
+  Pt old = arrow_tip(kCx, kCy, (base + 5) * kPi / 180, kR * 0.75);
+  EXPECT_EQ(snaps.at("s2").colour(old.x, old.y), 7);
 }
 
 TEST_F(Animation, RotorTurnsWithTheStrongerSequence) {
@@ -180,10 +162,10 @@ TEST_F(Animation, RotorTurnsWithTheStrongerSequence) {
     const double th = shown_theta(s);  // phase a stands at 0 in both cases
     EXPECT_NEAR(turn(drawn_number(s, "       Phase: "), dir * th), 0, 1e-3);
     const double rotor = dir * 0.5 * th * kPi / 180;  // from the field's start, at (1 - s) of its speed
-    Pt t = tip(kCx, kCy, rotor, kR / 2.0);
-    Pt mirror = tip(kCx, kCy, -rotor, kR / 2.0);
-    EXPECT_EQ(s.pixels.at(t.x, t.y), kEga[5]);  // the rotor colour
-    EXPECT_NE(s.pixels.at(mirror.x, mirror.y), kEga[5]);
+    Pt t = arrow_tip(kCx, kCy, rotor, kR / 2.0);
+    Pt mirror = arrow_tip(kCx, kCy, -rotor, kR / 2.0);
+    EXPECT_EQ(s.colour(t.x, t.y), 5);  // the rotor colour
+    EXPECT_NE(s.colour(mirror.x, mirror.y), 5);
     EXPECT_TRUE(s.has_text("Rtr. Pos."));
     EXPECT_TRUE(s.has_text("Induction Machine"));
   }
@@ -211,12 +193,12 @@ TEST_F(Animation, SequenceSplitOfAnUnbalancedCase) {
   const double th = 10 * kPi / 180;
   auto field_tip = [&](double m, double a, double sign) {
     double x = 0.75 * m / scale * std::cos(th + a), y = sign * 0.75 * m / scale * std::sin(th + a);
-    return tip(kCx, kCy, std::atan2(y, x), kR * std::hypot(x, y));
+    return arrow_tip(kCx, kCy, std::atan2(y, x), kR * std::hypot(x, y));
   };
   Pt p = field_tip(std::hypot(seq[1].x, seq[1].y), std::atan2(seq[1].y, seq[1].x), 1);
   Pt n = field_tip(std::hypot(seq[2].x, seq[2].y), std::atan2(seq[2].y, seq[2].x), -1);
-  EXPECT_EQ(s.pixels.at(p.x, p.y), kEga[9]);
-  EXPECT_EQ(s.pixels.at(n.x, n.y), kEga[11]);
+  EXPECT_EQ(s.colour(p.x, p.y), 9);
+  EXPECT_EQ(s.colour(n.x, n.y), 11);
   EXPECT_TRUE(s.has_text("Pos. Seq."));
   EXPECT_TRUE(s.has_text("Neg. Seq."));
 }

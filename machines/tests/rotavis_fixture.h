@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 #include "host/testing/session.h"
 #include "machines/case_file.h"
 #include "machines/program.h"
+#include "platform/pc/gfx/video_card.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -19,10 +22,35 @@ namespace machines::testing {
 
 namespace fs = std::filesystem;
 
+// The aspect the graphics library reports for EGA 640 x 350 (y aspect over x aspect).
+inline constexpr double kEgaAspect = 10000.0 / 7292;
+
+struct Pt {
+  int x, y;
+};
+// Where an arrow from (x, y) at `angle` (radians) ends, as the program draws it: a
+// negative length turns it round, horizontal lengths follow the aspect.
+inline Pt arrow_tip(int x, int y, double angle, double length) {
+  if (length < 0) {
+    angle += 3.141592654;
+    length = -length;
+  }
+  return {x + int(kEgaAspect * length * std::cos(angle)), y + int(-length * std::sin(angle))};
+}
+
+// The EGA colour number (default palette) of a pixel as the host shows it, or -1.
+inline int colour_of(uint32_t px) {
+  for (int i = 0; i < 16; ++i)
+    if (pc::gfx::ega_rgb(pc::gfx::ega_default_palette[std::size_t(i)]) == px) return i;
+  return -1;
+}
+
 // The harness's screen, with the look-ups these tests use.
 struct Snap : host::testing::Screen {
   Snap() = default;
   explicit Snap(host::testing::Screen s) : Screen(std::move(s)) {}
+  // The EGA colour number at pixel (x, y).
+  int colour(int x, int y) const { return colour_of(pixels.at(x, y)); }
   // The text at (col, row), both from 1.
   std::string at(int col, int row, std::size_t len) const { return text(col, row, int(len)); }
   bool has(const std::string& t) const {

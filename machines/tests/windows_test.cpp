@@ -29,19 +29,10 @@ constexpr int kFieldX = 19, kFieldY = 12;  // field window
 constexpr int kStrip = 336;                // plot columns of the sine window
 constexpr int kRows = 97;                  // plot rows (screen 251 to 347)
 constexpr int kMarker = 295;               // screen column of the scrolling marker
-// The EGA's 640 x 350 aspect as the graphics library reports it.
-constexpr double kAspect = 10000.0 / 7292.0;
 constexpr double kRad = 0.01745329252;
 // The case colours of kDefaultColors: sines, sine axis.
 constexpr int kSin[3] = {2, 7, 14};
 constexpr int kAxis = 4;
-
-int colour_of(uint32_t px) {
-  for (int i = 0; i < 16; ++i)
-    if (pc::gfx::ega_rgb(pc::gfx::ega_default_palette[std::size_t(i)]) == px) return i;
-  return -1;
-}
-int colour_at(const Snap& s, int x, int y) { return colour_of(s.pixels.at(x, y)); }
 
 // A number as the program writes it: mkstr, right-aligned in its width.
 std::string num(double v, int width, int decimals) {
@@ -141,7 +132,7 @@ std::string strip_faults(const Snap& snap, const Strip& want) {
   std::string first;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kStrip; ++c) {
-      int got = colour_at(snap, kSineX + 1 + c, kSineY + 1 + r), w = want[std::size_t(r)][std::size_t(c)];
+      int got = snap.colour(kSineX + 1 + c, kSineY + 1 + r), w = want[std::size_t(r)][std::size_t(c)];
       if (got == w) continue;
       if (++bad <= 5)
         first += " (" + std::to_string(kSineX + 1 + c) + "," + std::to_string(kSineY + 1 + r) + ") " + std::to_string(got) + " not " + std::to_string(w);
@@ -158,21 +149,21 @@ int step_column(int i, bool scrolling) {
 void expect_frame_and_legend(const Snap& s, const char* names[3]) {
   // Frame and separator in the border colour, the legend in the sine window's text colour.
   for (int y : {260, 300, 340}) {
-    EXPECT_EQ(colour_at(s, kSineX, y), 15) << y;
-    EXPECT_EQ(colour_at(s, kSineX + 397, y), 15) << y;
-    EXPECT_EQ(colour_at(s, kSineX + 337, y), 15) << y;
+    EXPECT_EQ(s.colour(kSineX, y), 15) << y;
+    EXPECT_EQ(s.colour(kSineX + 397, y), 15) << y;
+    EXPECT_EQ(s.colour(kSineX + 337, y), 15) << y;
   }
   // The top edge is shared with the field window's bottom one (the phasor diagram frames
   // that in its own colour): only its part beyond the field window.
   for (int x : {140, 300, 470, 520}) {
-    if (x > 359) { EXPECT_EQ(colour_at(s, x, kSineY), 15) << x; }
-    EXPECT_EQ(colour_at(s, x, kSineY + 98), 15) << x;
+    if (x > 359) { EXPECT_EQ(s.colour(x, kSineY), 15) << x; }
+    EXPECT_EQ(s.colour(x, kSineY + 98), 15) << x;
   }
   EXPECT_TRUE(s.has_text("Legend", kSineX + 342, kSineY + 7, 3));
   const int ys[3] = {29, 51, 73};  // 15 + g, then g + 8 apart, g = (98 - 39) / 4
   for (int k = 0; k < 3; ++k) {
     EXPECT_TRUE(s.has_text(names[k], kSineX + 371, kSineY + ys[k], 3)) << names[k];
-    for (int x = 347; x <= 366; ++x) EXPECT_EQ(colour_at(s, kSineX + x, kSineY + ys[k] + 4), kSin[k]) << names[k] << " " << x;
+    for (int x = 347; x <= 366; ++x) EXPECT_EQ(s.colour(kSineX + x, kSineY + ys[k] + 4), kSin[k]) << names[k] << " " << x;
   }
 }
 
@@ -224,11 +215,11 @@ TEST_F(Rotavis, SineWindowAtTheFirstStep) {
     EXPECT_EQ(strip_faults(s, shown(base, 0, c.scrolling ? 168 : 1)), "");
     if (!c.scrolling) {
       // The cursor runs over the frame too: white XOR white.
-      EXPECT_EQ(colour_at(s, kSineX + 1, kSineY), 0);
-      EXPECT_EQ(colour_at(s, kSineX + 1, kSineY + 98), 0);
-      EXPECT_EQ(colour_at(s, kSineX + 169, 260), kAxis);  // the guide line at W / 2 + 1
+      EXPECT_EQ(s.colour(kSineX + 1, kSineY), 0);
+      EXPECT_EQ(s.colour(kSineX + 1, kSineY + 98), 0);
+      EXPECT_EQ(s.colour(kSineX + 169, 260), kAxis);  // the guide line at W / 2 + 1
     } else {
-      EXPECT_EQ(colour_at(s, kMarker, kSineY), 15);  // the marker stops short of the frame
+      EXPECT_EQ(s.colour(kMarker, kSineY), 15);  // the marker stops short of the frame
     }
   }
 }
@@ -257,10 +248,10 @@ TEST_F(Rotavis, SineTraceFollowsSingleSteps) {
         // Phase a's sample of this step, under the marker.
         double a = std::atan2(values[0].y, values[0].x);
         int y = int(std::cos((step - 1) * 5 * kRad + a) * 48);
-        EXPECT_EQ(colour_at(s, kMarker, kSineY + 49 - y), kSin[0] ^ 15) << y;
+        EXPECT_EQ(s.colour(kMarker, kSineY + 49 - y), kSin[0] ^ 15) << y;
       } else {
         EXPECT_EQ(strip_faults(s, shown(base, 0, col)), "");
-        EXPECT_EQ(colour_at(s, kSineX + col, kSineY), 0);
+        EXPECT_EQ(s.colour(kSineX + col, kSineY), 0);
       }
     }
   }
@@ -339,19 +330,9 @@ TEST_F(Rotavis, InstantaneousFieldValues) {
 
 // ---- the small phasor window ----
 
-// Where an arrow from (x, y) ends.
-std::pair<int, int> tip(double angle, int length, int x, int y) {
-  double len = length;
-  if (len < 0) {
-    angle += 3.141592654;
-    len = -len;
-  }
-  return {x + int(kAspect * len * std::cos(angle)), y + int(-len * std::sin(angle))};
-}
-
 // The colour an arrow's tip shows when drawn in XOR over the window's axes.
-int xor_over_axes(int colour, std::pair<int, int> t, int cx, int cy, int top, int bottom, int half) {
-  bool on_axis = (t.first == cx && t.second >= top && t.second <= bottom) || (t.second == cy && t.first >= cx - half && t.first <= cx + half);
+int xor_over_axes(int colour, Pt t, int cx, int cy, int top, int bottom, int half) {
+  bool on_axis = (t.x == cx && t.y >= top && t.y <= bottom) || (t.y == cy && t.x >= cx - half && t.x <= cx + half);
   return on_axis ? colour ^ kAxis : colour;
 }
 
@@ -381,7 +362,7 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
   const PhasorWindowCase cases[] = {
       {"current vectors", 'I', cur, 'X'}, {"current MMFs", 'I', cur, 'M'}, {"voltage vectors", 'V', volt, 'X'}};
   const int vx = 129, vy = 103, R = 103, cx = kBoxX + vx, cy = kBoxY + vy + 10;
-  const int half = int(kAspect * (R - 15));
+  const int half = int(kEgaAspect * (R - 15));
   for (const PhasorWindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     const bool mmfs = c.key == 'M', volts = c.kind == 'V';
@@ -426,9 +407,9 @@ TEST_F(Rotavis, PhasorWindowVectorsAndMmfs) {
       }
       if (!mmfs && positive) std::swap(angle[1], angle[2]);
       for (int p = 0; p < 3; ++p) {
-        auto t = tip(angle[std::size_t(p)], int(value[std::size_t(p)] * (R - 25)), cx, cy);
-        EXPECT_EQ(colour_at(s, t.first, t.second), xor_over_axes(kSin[p], t, cx, cy, kBoxY + vy - R + 25, kBoxY + vy + R - 5, half))
-            << "phase " << p << " tip " << t.first << "," << t.second;
+        Pt t = arrow_tip(cx, cy, angle[std::size_t(p)], int(value[std::size_t(p)] * (R - 25)));
+        EXPECT_EQ(s.colour(t.x, t.y), xor_over_axes(kSin[p], t, cx, cy, kBoxY + vy - R + 25, kBoxY + vy + R - 5, half))
+            << "phase " << p << " tip " << t.x << "," << t.y;
       }
       if (!single) continue;
       // Plain figures: at 5 degrees phase c of the current case (8 A at 150) is negative,
@@ -506,8 +487,8 @@ void expect_tips(const Snap& s, const Phasors& values, double scale, int cx, int
     conlib::conv2polar(&c);  // the angle in degrees as the program keeps it
     const int len = int(c.x / scale * 78);
     if (len == 0) continue;
-    auto t = tip(c.y * kRad, len, cx, cy);
-    EXPECT_EQ(colour_at(s, t.first, t.second), kSin[p]) << "arrow " << p << " at " << t.first << "," << t.second;
+    Pt t = arrow_tip(cx, cy, c.y * kRad, len);
+    EXPECT_EQ(s.colour(t.x, t.y), kSin[p]) << "arrow " << p << " at " << t.x << "," << t.y;
   }
 }
 
@@ -589,7 +570,7 @@ TEST_F(Rotavis, PhasorDiagram) {
       // (2 pixels lower, as its arrows).
       for (auto [x, y] : {std::pair{ox, kBoxY + 30}, {ox, kBoxY + 190}, {ox - 119, oy}, {ox + 119, oy}, {fx, kFieldY + 50},
                           {fx, kFieldY + 210}, {fx - 119, fy}, {fx + 119, fy}})
-        EXPECT_EQ(colour_at(s, x, y), kAxis) << x << "," << y;
+        EXPECT_EQ(s.colour(x, y), kAxis) << x << "," << y;
       expect_tips(s, sol.seqcurs, cscale, ox, oy);
       expect_tips(s, sol.phascurs, cscale, fx, fy);
       if (c.kind == 'I') {
@@ -674,8 +655,8 @@ TEST_F(Rotavis, ZeroCurrentCaseWindows) {
     EXPECT_TRUE(d.has_text(value_line(kSeqCur[p], 0, 0, 1, 'A'), kBoxX + 9, kBoxY + 28 + 8 * p, kSin[p])) << p;
     EXPECT_TRUE(d.has_text(value_line(kPhaseCur[p], 0, 0, 1, 'A'), kFieldX + 50, kFieldY + 28 + 8 * p, kSin[p])) << p;
   }
-  EXPECT_EQ(colour_at(d, kFieldX + 170 + 60, kFieldY + 131), kAxis);
-  EXPECT_EQ(colour_at(d, kBoxX + 129 + 60, kBoxY + 113), kAxis);
+  EXPECT_EQ(d.colour(kFieldX + 170 + 60, kFieldY + 131), kAxis);
+  EXPECT_EQ(d.colour(kBoxX + 129 + 60, kBoxY + 113), kAxis);
 }
 
 }  // namespace
